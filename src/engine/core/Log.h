@@ -1,0 +1,68 @@
+#pragma once
+// The log: plain lines with a severity and no prefix of our own. Game messages are written exactly
+// as the game's texts say. Sinks receive every line; the capture sink keeps them for tests and scripts.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class Severity { Info, Warning, Error };
+
+struct LogLine {
+    Severity severity;
+    std::string text;
+};
+
+class LogSink {
+public:
+    virtual ~LogSink() = default;
+    virtual void Write(Severity severity, std::string_view text) = 0;
+};
+
+class Log {
+public:
+    static void Info(std::string_view text) { Write(Severity::Info, text); }
+    static void Warning(std::string_view text) { Write(Severity::Warning, text); }
+    static void Error(std::string_view text) { Write(Severity::Error, text); }
+    static void Write(Severity severity, std::string_view text);
+
+    // Sinks are not owned; remove a sink before destroying it. Main thread only.
+    static void AddSink(LogSink* sink);
+    static void RemoveSink(LogSink* sink);
+    // Console output (stdout for info, stderr for the rest); on by default.
+    static void SetConsole(bool on);
+};
+
+// Keeps every line written while it is registered.
+class CaptureSink : public LogSink {
+public:
+    CaptureSink();
+    ~CaptureSink() override;
+    CaptureSink(const CaptureSink&) = delete;
+    CaptureSink& operator=(const CaptureSink&) = delete;
+
+    void Write(Severity severity, std::string_view text) override;
+    const std::vector<LogLine>& Lines() const { return lines_; }
+    bool Contains(std::string_view text, size_t from = 0) const;
+    bool ContainsPrefix(std::string_view prefix, size_t from = 0) const;
+    size_t Count(std::string_view text, size_t from = 0) const;
+    size_t CountSeverity(Severity s) const;
+    void Clear() { lines_.clear(); }
+
+private:
+    std::vector<LogLine> lines_;
+};
+
+// Appends every line to a file.
+class FileSink : public LogSink {
+public:
+    explicit FileSink(const std::string& path);
+    ~FileSink() override;
+    void Write(Severity severity, std::string_view text) override;
+
+private:
+    void* file_ = nullptr;
+};
+
+}  // namespace engine
