@@ -1,1 +1,41 @@
-int main() { return 0; }
+// ninenights: plays the game in a window, or headless for automation (see docs/SCRIPTS.md).
+#include <CLI/CLI.hpp>
+#include <cstdio>
+
+#include "Program.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"Nine Nights: a first-person survival shooter"};
+    ninenights::ProgramOptions o;
+    int frames = -1;
+    double seconds = -1;
+    int64_t seed = -1;
+    std::string check;
+    bool checkFlag = false;
+    app.add_flag("--headless", o.headless, "run without window, GPU or sound");
+    app.add_option("--frames", frames, "stop after N frames")->check(CLI::NonNegativeNumber);
+    app.add_option("--seconds", seconds, "stop after S seconds of unscaled time")->check(CLI::NonNegativeNumber);
+    app.add_option("--seed", seed, "seed of the random generator")->check(CLI::Range(int64_t{0}, int64_t{4294967295}));
+    app.add_option("--data-dir", o.dataDir, "folder for saved data (default: $XDG_DATA_HOME/ninenights)");
+    app.add_option("--content", o.contentDir, "content folder (default: ./content)");
+    app.add_option("--scene", o.scene, "first scene (default: the first in content/settings.json)");
+    app.add_option("--script", o.script, "play a headless script and exit with its verdict");
+    app.add_option("--frame-time", o.frameTime, "seconds per frame in headless runs (default 1/60)")
+        ->check(CLI::Range(0.0001, 1.0));
+    app.add_option("--screenshot", o.screenshot, "render, write a PNG to FILE and exit");
+    app.add_option("--ads", o.ads, "advertising simulation override key=value (repeatable)");
+    auto* checkOpt = app.add_option("--check-content", check, "validate every content file in DIR and exit")
+                         ->expected(0, 1);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? 0 : 2;
+    }
+    checkFlag = checkOpt->count() > 0;
+    if (checkFlag) return ninenights::CheckContent(check.empty() ? (o.contentDir.empty() ? "content" : o.contentDir) : check);
+    if (frames >= 0) o.frames = frames;
+    if (seconds >= 0) o.seconds = seconds;
+    if (seed >= 0) o.seed = static_cast<uint32_t>(seed);
+    if (!o.script.empty() && o.screenshot.empty()) o.headless = true;
+    return ninenights::Run(o);
+}

@@ -49,8 +49,10 @@ struct TypeDesc {
     const std::vector<std::string>* enumNames = nullptr;  // Enum: names by value, may be empty
     long long (*getEnum)(const void*) = nullptr;
     void (*setEnum)(void*, long long) = nullptr;
-    std::shared_ptr<void> (*getAsset)(const void*) = nullptr;  // Asset
+    std::shared_ptr<void> (*makeAsset)() = nullptr;  // Asset: a fresh record
+    std::shared_ptr<void> (*getAsset)(const void*) = nullptr;
     void (*setAsset)(void*, std::shared_ptr<void>) = nullptr;
+    void (*copy)(void* dst, const void* src) = nullptr;  // whole-value copy, set for every kind
 };
 
 struct FieldInfo {
@@ -172,6 +174,7 @@ TypeDesc MakeTypeDesc() {
         static_assert(Describable<Target>, "an asset field must hold a described record");
         TypeDesc d{FieldKind::Asset, "asset"};
         d.record = &RecordOf<Target>;
+        d.makeAsset = []() -> std::shared_ptr<void> { return std::make_shared<Target>(); };
         d.getAsset = [](const void* p) -> std::shared_ptr<void> { return *static_cast<const T*>(p); };
         d.setAsset = [](void* p, std::shared_ptr<void> v) {
             *static_cast<T*>(p) = std::static_pointer_cast<Target>(v);
@@ -217,7 +220,11 @@ std::remove_cvref_t<A> ArgFrom(const MethodArg& a) {
 
 template <class T>
 const TypeDesc* TypeOf() {
-    static const TypeDesc desc = detail::MakeTypeDesc<T>();
+    static const TypeDesc desc = [] {
+        TypeDesc d = detail::MakeTypeDesc<T>();
+        d.copy = [](void* dst, const void* src) { *static_cast<T*>(dst) = *static_cast<const T*>(src); };
+        return d;
+    }();
     return &desc;
 }
 

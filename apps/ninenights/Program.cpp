@@ -1,0 +1,132 @@
+#include "Program.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fmt/format.h>
+
+#include "Registration.h"
+#include "engine/content/ContentChecker.h"
+#include "engine/content/ContentRoot.h"
+#include "engine/content/ContentScenes.h"
+#include "engine/content/ContentSettings.h"
+#include "engine/content/TemplateLibrary.h"
+#include "engine/core/Instantiate.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/script/ScriptRunner.h"
+
+namespace ninenights {
+
+namespace fs = std::filesystem;
+using engine::Log;
+
+namespace {
+std::string DefaultDataDir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/ninenights";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/ninenights";
+    return "ninenights-data";
+}
+
+// A run that starts past the first scene still needs the objects that scene creates for the whole
+// run; the bootstrap template holds them, as the first scene does.
+void Bootstrap(const std::string& firstScene) {
+    const auto scenes = engine::ContentSettings::Scenes();
+    if (scenes.empty() || firstScene == scenes.front()) return;
+    std::string err;
+    auto tmpl = engine::TemplateLibrary::Get("bootstrap", &err);
+    if (!tmpl) return;  // content without one: nothing to create
+    if (engine::SceneObject* o = engine::Instantiate(tmpl)) engine::SceneManager::Current().KeepAcrossScenes(o);
+}
+}  // namespace
+
+int CheckContent(const std::string& dir) {
+    RegisterAllTypes();
+    const auto errors = engine::ContentChecker::CheckAll(dir);
+    for (const auto& e : errors) Log::Error(e);
+    if (errors.empty()) Log::Info("content: every file in " + dir + " is valid");
+    return errors.empty() ? 0 : 1;
+}
+
+int Run(const ProgramOptions& o) {
+    if (!o.contentDir.empty()) engine::ContentRoot::Set(o.contentDir);
+    RegisterAllTypes();
+
+    engine::ScriptRunner runner;
+    RegisterScriptSteps(runner);
+    if (!o.script.empty()) {
+        std::string err;
+        if (!runner.Load(o.script, &err)) {
+            Log::Error(err);
+            return 2;
+        }
+    }
+    const auto& doc = runner.Document();
+    uint32_t seed = o.seed.value_or(0);
+    if (!o.seed && doc.is_object() && doc.contains("seed")) seed = doc["seed"].get<uint32_t>();
+    engine::Random::Seed(seed);
+
+    const std::string dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    if (ec) {
+        Log::Error(fmt::format("cannot create the data folder {}: {}", dataDir, ec.message()));
+        return 3;
+    }
+
+    engine::Runtime runtime;
+    engine::ContentScenes scenes;
+    runtime.Scenes().SetSource(&scenes);
+    HostOptions host{o.headless, dataDir, o.ads};
+    if (!InstallServices(runtime, host, doc)) return 3;
+
+    std::string first = o.scene;
+    if (first.empty() && doc.is_object() && doc.contains("scene")) first = doc["scene"].get<std::string>();
+    const auto sceneList = engine::ContentSettings::Scenes();
+    if (first.empty() && !sceneList.empty()) first = sceneList.front();
+    if (first.empty()) {
+        Log::Error("no scene to start: give --scene or list scenes in content/settings.json");
+        return 3;
+    }
+    Bootstrap(first);
+    if (!runtime.Scenes().Load(first)) return 3;
+    runtime.Scenes().ApplyPending();
+    if (runtime.Scenes().ActiveSceneName() != first) return 3;
+
+    if (!o.headless) {
+        const int windowed = RunWindowed(runtime, o, runner);
+        if (windowed >= 0) {
+            ShutdownServices(runtime);
+            return windowed;
+        }
+        Log::Warning("no window could be opened; running headless");
+    }
+
+    const bool scripted = !o.script.empty();
+    int frame = 0;
+    for (;;) {
+        if (scripted && !runner.Update()) break;
+        if (o.frames && frame >= *o.frames) break;
+        if (o.seconds && engine::Time::RealTime() + 1e-9 >= *o.seconds) break;
+        if (!scripted && !o.frames && !o.seconds && frame >= 600) break;  // a plain run plays 10 s
+        runtime.Frame(o.frameTime);
+        ++frame;
+        if (runtime.QuitRequested()) break;
+    }
+    int code = 0;
+    if (scripted) {
+        code = runner.Verdict();
+        if (!runner.Finished()) {
+            Log::Error("FAIL: the run stopped before the script finished");
+            code = 1;
+        }
+        Log::Info(code == 0 ? "script passed" : fmt::format("script failed: {} check(s)", runner.Failures()));
+    } else if (runtime.QuitRequested()) {
+        code = runtime.QuitCode();
+    }
+    ShutdownServices(runtime);
+    return code;
+}
+
+}  // namespace ninenights

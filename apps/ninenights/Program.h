@@ -1,0 +1,31 @@
+#pragma once
+// Composition of the game program: which runtime layers and backends a run uses, the content, the
+// data folder, and the headless loop. main.cpp only parses the command line.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ninenights {
+
+struct ProgramOptions {
+    bool headless = false;
+    std::optional<int> frames;
+    std::optional<double> seconds;
+    std::optional<uint32_t> seed;
+    std::string dataDir;
+    std::string contentDir;
+    std::string scene;
+    std::string script;
+    float frameTime = 1.0f / 60.0f;
+    std::string screenshot;        // windowed: render and write a PNG, then exit
+    std::vector<std::string> ads;  // advertising simulation overrides, key=value
+};
+
+// Exit code of the run: the script's verdict (0 passed, 1 a check failed, 2 malformed script), or
+// 0 for a plain run, 3 for a start-up failure.
+int Run(const ProgramOptions& options);
+// Validates every content file; prints each problem; 0 when all is well, 1 otherwise.
+int CheckContent(const std::string& dir);
+
+}  // namespace ninenights

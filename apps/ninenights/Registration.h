@@ -1,0 +1,32 @@
+#pragma once
+// Everything the program plugs into the runtime, by layer. Each layer adds its lines here as it
+// lands; the rest of the program does not change.
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <vector>
+
+#include "Program.h"
+
+namespace engine {
+class Runtime;
+class ScriptRunner;
+}  // namespace engine
+
+namespace ninenights {
+
+struct HostOptions {
+    bool headless;
+    std::string dataDir;
+    std::vector<std::string> adOverrides;
+};
+
+void RegisterAllTypes();
+void RegisterScriptSteps(engine::ScriptRunner& runner);
+// Subsystems and backends; applies the script's "store" and "record" members before the first
+// scene. False after logging why the run cannot start.
+bool InstallServices(engine::Runtime& runtime, const HostOptions& host, const nlohmann::ordered_json& script);
+void ShutdownServices(engine::Runtime& runtime);
+// Plays in a window; -1 when no window could be opened (the caller then runs headless).
+int RunWindowed(engine::Runtime& runtime, const ProgramOptions& options, engine::ScriptRunner& runner);
+
+}  // namespace ninenights
