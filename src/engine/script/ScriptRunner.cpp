@@ -124,6 +124,8 @@ bool ScriptRunner::Parse(const std::string& text, std::string* error) {
             step = Json{{"until", Json{{"check", step["until"]}, {"timeout", step["timeout"]}}}};
         else if (step.is_object() && step.contains("until"))
             step = Json{{"until", Json{{"check", step["until"]}}}};
+        else if (step.is_object() && step.contains("key") && step.size() == 2 && step.contains("for"))
+            step = Json{{"key", Json{{"name", step["key"]}, {"for", step["for"]}}}};
         const std::string e = ValidateStep(step);
         if (!e.empty()) {
             if (error) *error = fmt::format("script: step {}: {}", i + 1, e);

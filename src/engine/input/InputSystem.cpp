@@ -1,0 +1,117 @@
+#include "engine/input/InputSystem.h"
+
+#include <cmath>
+#include <fmt/format.h>
+
+#include "engine/content/ContentSettings.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+namespace {
+float DeadZone(float v, float dz) {
+    const float a = std::abs(v);
+    if (!(a > dz)) return 0.0f;  // also NaN
+    return std::copysign(std::min(1.0f, (a - dz) / (1.0f - dz)), v);
+}
+}  // namespace
+
+InputSystem::InputSystem(const InputSystemDef& def)
+    : bindings_(InputBindings::Defaults()), screenSize_(def.screenSize) {
+    controls_.bindings_ = &bindings_.controls;
+    controls_.frame_ = &frame_;
+    fire_.bindings_ = &bindings_.fire;
+    fire_.frame_ = &frame_;
+    if (def.loadSettings) LoadSettings();
+}
+
+InputSystem* InputSystem::Current() {
+    return Runtime::Exists() ? Runtime::Current().Find<InputSystem>() : nullptr;
+}
+
+bool InputSystem::LoadSettings() {
+    const nlohmann::ordered_json& section = ContentSettings::Section("input");
+    return ApplySettings(section);
+}
+
+bool InputSystem::ApplySettings(const nlohmann::ordered_json& section) {
+    std::string error;
+    auto parsed = InputBindings::Parse(section, InputBindings::Defaults(), &error);
+    if (!parsed) {
+        Log::Error("settings.json: " + error + "; keeping the previous input bindings");
+        return false;
+    }
+    bindings_ = std::move(*parsed);
+    // Names that are no longer bound must not linger with their old values.
+    controls_.axes_.clear();
+    controls_.buttons_.clear();
+    fire_.axes_.clear();
+    fire_.buttons_.clear();
+    return true;
+}
+
+void InputSystem::SetScreenSize(Vec2 pixels) {
+    if (pixels.x >= 1.0f && pixels.y >= 1.0f && std::isfinite(pixels.x) && std::isfinite(pixels.y))
+        screenSize_ = pixels;
+}
+
+void InputSystem::Input() {
+    frame_.frameStart = Time::RealTime() - Time::UnscaledDeltaTime();
+    frame_.previous = frame_.held;
+    frame_.held = devices_.held | devices_.latched | keyPresses_;
+    devices_.latched.reset();
+    keyPresses_.reset();
+    for (auto it = keyHolds_.begin(); it != keyHolds_.end();) {
+        if (frame_.frameStart < it->second - 1e-9) {
+            frame_.held.set(static_cast<size_t>(it->first));
+            ++it;
+        } else {
+            it = keyHolds_.erase(it);
+        }
+    }
+    for (size_t i = 0; i < kPadAxisCount; ++i) frame_.pad[i] = DeadZone(devices_.pad[i], bindings_.deadZone);
+    frame_.mouseDelta = devices_.mouseDelta;
+    frame_.wheel = devices_.wheel;
+    devices_.mouseDelta = Vec2(0.0f);
+    devices_.wheel = 0.0f;
+
+    controls_.Update(bindings_.controls, frame_);
+    fire_.Update(bindings_.fire, frame_);
+    updatedFrame_ = Time::FrameCount();
+}
+
+std::string InputSystem::SetScriptedAxis(std::string_view name, float value, float seconds) {
+    if (name == "Fire") return fire_.HoldAxis("Jump", value, seconds);
+    return controls_.HoldAxis(name, value, seconds);
+}
+
+std::string InputSystem::HoldPhysical(Key key, float seconds) {
+    if (!std::isfinite(seconds) || seconds < 0) return "a key hold needs a duration of 0 seconds or more";
+    keyHolds_[key] = Time::RealTime() + seconds;
+    return "";
+}
+
+std::string InputSystem::PressButton(std::string_view name) {
+    if (bindings_.controls.buttons.count(name)) return controls_.PressButton(name);
+    if (auto k = KeyFromName(name)) {
+        keyPresses_.set(static_cast<size_t>(*k));
+        return "";
+    }
+    return controls_.PressButton(name);  // a fed button, or the refusal
+}
+
+std::string InputSystem::HoldButton(std::string_view name, float seconds) {
+    if (bindings_.controls.buttons.count(name)) return controls_.HoldButton(name, seconds);
+    if (auto k = KeyFromName(name)) return HoldPhysical(*k, seconds);
+    return controls_.HoldButton(name, seconds);
+}
+
+std::string InputSystem::HoldKey(std::string_view name, float seconds) {
+    if (auto k = KeyFromName(name)) return HoldPhysical(*k, seconds);
+    if (bindings_.controls.buttons.count(name)) return controls_.HoldButton(name, seconds);
+    return fmt::format("no key or button named '{}'", name);
+}
+
+}  // namespace engine

@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
+
+using namespace engine;
+using Json = nlohmann::ordered_json;
+
+namespace {
+constexpr float kFrame = 1.0f / 60.0f;
+
+class InputTest : public ::testing::Test {
+protected:
+    InputTest() { input = runtime.AddSubsystem(std::make_unique<InputSystem>(InputSystemDef{.loadSettings = false})); }
+    ~InputTest() override { Time::SetTimeScale(1.0f); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) runtime.Frame(kFrame);
+    }
+    Runtime runtime;
+    InputSystem* input;
+};
+}  // namespace
+
+TEST_F(InputTest, AScriptedKeyMovesTheAxisItsBindingNames) {
+    const struct {
+        std::vector<const char*> keys;
+        const char* axis;
+        float want;
+    } cases[] = {
+        {{"D"}, "Horizontal", 1.0f},  {{"Right"}, "Horizontal", 1.0f}, {{"A"}, "Horizontal", -1.0f},
+        {{"W"}, "Vertical", 1.0f},    {{"S", "Down"}, "Vertical", -1.0f},
+        {{"D", "A"}, "Horizontal", 0.0f},  // opposite keys cancel
+        {{"D", "Right"}, "Horizontal", 1.0f},  // two keys of one side do not add up
+        {{"W"}, "Horizontal", 0.0f},
+    };
+    for (const auto& c : cases) {
+        for (const char* k : c.keys) ASSERT_EQ(Input::HoldKey(k, 0.1f), "");
+        Frames(1);
+        EXPECT_FLOAT_EQ(Input::GetAxis(c.axis), c.want) << c.keys[0] << " -> " << c.axis;
+        Frames(10);  // let the holds run out
+        EXPECT_FLOAT_EQ(Input::GetAxis(c.axis), 0.0f);
+    }
+}
+
+TEST_F(InputTest, RebindingInSettingsMovesTheAxisToOtherKeys) {
+    const Json section = Json::parse(R"({"axes": {"Horizontal": {"positive": ["L"], "negative": ["J"]}},
+                                         "buttons": {"Jump": ["K"]}})");
+    ASSERT_TRUE(input->ApplySettings(section));
+    Input::HoldKey("L", 0.1f);
+    Input::HoldKey("D", 0.1f);
+    Input::HoldKey("K", 0.1f);
+    Frames(1);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 1.0f) << "D is no longer bound, L is";
+    EXPECT_TRUE(Input::GetButtonDown("Jump"));
+    EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), 0.0f);
+    EXPECT_TRUE(Input::Controls().HasAxis("Vertical")) << "entries not named keep their defaults";
+}
+
+TEST_F(InputTest, APressLastsExactlyOneFrameAndAHoldGoesDownOnce) {
+    ASSERT_EQ(Input::PressButton("Jump"), "");
+    EXPECT_FALSE(Input::GetButtonDown("Jump")) << "takes effect in the next frame";
+    Frames(1);
+    EXPECT_TRUE(Input::GetButtonDown("Jump"));
+    EXPECT_TRUE(Input::GetButton("Jump"));
+    EXPECT_FALSE(Input::GetButtonUp("Jump"));
+    Frames(1);
+    EXPECT_FALSE(Input::GetButtonDown("Jump"));
+    EXPECT_FALSE(Input::GetButton("Jump"));
+    EXPECT_TRUE(Input::GetButtonUp("Jump"));
+    Frames(1);
+    EXPECT_FALSE(Input::GetButtonUp("Jump"));
+
+    // The aim button held for 0.1 s: down in the first frame only, held for six frames.
+    ASSERT_EQ(Input::HoldButton("Fire1", 0.1f), "");
+    int downs = 0, held = 0, ups = 0;
+    for (int i = 0; i < 10; ++i) {
+        Frames(1);
+        downs += Input::GetButtonDown("Fire1");
+        held += Input::GetButton("Fire1");
+        ups += Input::GetButtonUp("Fire1");
+    }
+    EXPECT_EQ(downs, 1);
+    EXPECT_EQ(held, 6);
+    EXPECT_EQ(ups, 1);
+
+    // A physical key pressed once drives every button bound to it.
+    ASSERT_EQ(Input::PressButton("Space"), "");
+    Frames(1);
+    EXPECT_TRUE(Input::GetButtonDown("Jump"));
+    EXPECT_TRUE(Input::GetKeyDown("Space"));
+}
+
+TEST_F(InputTest, AxisHoldsExpireInUnscaledTimeAlsoAtTimeScaleZero) {
+    Time::SetTimeScale(0.0f);
+    ASSERT_EQ(Input::SetScriptedAxis("Vertical", 0.5f, 0.5f), "");
+    ASSERT_EQ(Input::HoldKey("LeftShift", 0.25f), "");
+    int frames = 0, runFrames = 0;
+    for (int i = 0; i < 60; ++i) {
+        Frames(1);
+        if (Input::GetAxis("Vertical") == 0.5f) ++frames;
+        if (Input::GetKey("LeftShift")) ++runFrames;
+    }
+    EXPECT_EQ(frames, 30);
+    EXPECT_EQ(runFrames, 15);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), 0.0f);
+}
+
+TEST_F(InputTest, AScriptedAxisOverridesWhatTheDevicesSay) {
+    input->Devices().SetKey(Key::A, true);
+    Input::SetScriptedAxis("Horizontal", 0.25f, 0.05f);
+    Frames(1);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 0.25f);
+    Frames(3);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), -1.0f);
+}
+
+TEST_F(InputTest, TheFireSourceIsSeparateFromTheJumpButton) {
+    ASSERT_EQ(Input::SetScriptedAxis("Fire", 1.0f, 0.1f), "");
+    Frames(1);
+    EXPECT_GT(Input::Fire().GetAxis("Jump"), 0.0f);
+    EXPECT_FALSE(Input::GetButton("Jump")) << "firing does not jump";
+    Frames(10);
+    EXPECT_EQ(Input::Fire().GetAxis("Jump"), 0.0f);
+
+    Input::PressButton("Jump");
+    Frames(1);
+    EXPECT_TRUE(Input::GetButtonDown("Jump"));
+    EXPECT_EQ(Input::Fire().GetAxis("Jump"), 0.0f) << "jumping does not fire";
+
+    // On a desktop the left mouse button is the fire button.
+    input->Devices().SetKey(Key::MouseLeft, true);
+    Frames(1);
+    EXPECT_EQ(Input::Fire().GetAxis("Jump"), 1.0f);
+    EXPECT_TRUE(Input::PointerDown());
+    input->Devices().SetKey(Key::MouseLeft, false);
+    Frames(1);
+    EXPECT_EQ(Input::Fire().GetAxis("Jump"), 0.0f);
+    EXPECT_TRUE(Input::PointerUp());
+
+    // An on-screen fire control feeds the source until it says otherwise.
+    input->Fire().FeedAxis("Jump", 1.0f);
+    Frames(2);
+    EXPECT_EQ(Input::Fire().GetAxis("Jump"), 1.0f);
+    input->Fire().FeedAxis("Jump", 0.0f);
+    Frames(1);
+    EXPECT_EQ(Input::Fire().GetAxis("Jump"), 0.0f);
+}
+
+TEST_F(InputTest, DevicesDriveTheLookAxesSticksAndTheRunKey) {
+    DeviceState& d = input->Devices();
+    d.mouseDelta = {30.0f, -20.0f};  // right and up
+    Frames(1);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 3.0f);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse Y"), 2.0f) << "moving the mouse up looks up";
+    Frames(1);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 0.0f) << "movement is per frame";
+
+    d.pad[static_cast<size_t>(PadAxis::LeftY)] = -1.0f;  // stick pushed forward
+    d.pad[static_cast<size_t>(PadAxis::LeftX)] = 0.1f;   // inside the dead zone
+    Frames(1);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), 1.0f);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 0.0f);
+    d.pad[static_cast<size_t>(PadAxis::LeftX)] = 0.6f;  // half way past the dead zone
+    d.SetKey(Key::D, true);                             // key and stick together stay within 1
+    Frames(1);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 1.0f);
+    d.SetKey(Key::D, false);
+    Frames(1);
+    EXPECT_NEAR(Input::GetAxis("Horizontal"), 0.5f, 1e-6f);
+
+    d.SetKey(Key::GamepadLeftStick, true);
+    Frames(1);
+    EXPECT_TRUE(Input::GetKey("LeftShift")) << "the run key's binding includes the stick click";
+    EXPECT_FALSE(Input::GetKey("RightShift"));
+}
+
+TEST_F(InputTest, UnknownNamesReadNeutralWithOneErrorLineEach) {
+    CaptureSink log;
+    Frames(1);
+    EXPECT_EQ(Input::GetAxis("Horizontl"), 0.0f);
+    EXPECT_EQ(Input::GetAxis("Horizontl"), 0.0f);
+    EXPECT_FALSE(Input::GetButtonDown("Jmp"));
+    EXPECT_FALSE(Input::GetButton("Jmp"));
+    EXPECT_EQ(log.CountSeverity(Severity::Error), 2u);
+    EXPECT_FALSE(Input::GetKey("E")) << "a physical key name is always known";
+    EXPECT_EQ(log.CountSeverity(Severity::Error), 2u);
+
+    const struct {
+        std::string refusal;
+    } refusals[] = {{Input::SetScriptedAxis("Sideways", 1.0f, 1.0f)}, {Input::SetScriptedAxis("Vertical", NAN, 1.0f)},
+                    {Input::SetScriptedAxis("Vertical", 1.0f, -1.0f)}, {Input::HoldKey("Hyper", 1.0f)},
+                    {Input::PressButton("Teleport")},                  {Input::HoldButton("Jump", INFINITY)}};
+    for (const auto& r : refusals) EXPECT_FALSE(r.refusal.empty());
+    EXPECT_EQ(log.CountSeverity(Severity::Error), 2u) << "refusals are answers, not log lines";
+}
+
+TEST_F(InputTest, AMalformedSectionChangesNothingAndLogsOneLine) {
+    ASSERT_TRUE(input->ApplySettings(Json::parse(R"({"buttons": {"Jump": ["K"]}})")));
+    const char* bad[] = {
+        R"([1, 2])",
+        R"({"axes": {"Horizontal": {"positive": ["Dee"]}}})",
+        R"({"axes": {"Horizontal": {"positive": "D"}}})",
+        R"({"axes": {"Horizontal": {"postive": ["D"]}}})",
+        R"({"axes": {"Horizontal": {"gamepad": "LeftZ"}}})",
+        R"({"axes": {"Horizontal": {"mouse": "Z"}}})",
+        R"({"axes": {"Horizontal": {"mouseScale": "fast"}}})",
+        R"({"buttons": {"Jump": [3]}})",
+        R"({"buttons": {"Jump": ["Space"]}, "fire": {"axes": {"Jump": {"positive": ["Trigger"]}}}})",
+        R"({"deadZone": 2})",
+        R"({"button": {}})",
+    };
+    for (const char* text : bad) {
+        CaptureSink log;
+        EXPECT_FALSE(input->ApplySettings(Json::parse(text))) << text;
+        EXPECT_EQ(log.CountSeverity(Severity::Error), 1u) << text;
+        ASSERT_EQ(input->Bindings().controls.buttons.at("Jump"), std::vector<Key>{Key::K}) << text;
+    }
+    // The bindings still work after all that.
+    Input::HoldKey("D", 0.05f);
+    Input::HoldKey("K", 0.05f);
+    Frames(1);
+    EXPECT_EQ(Input::GetAxis("Horizontal"), 1.0f);
+    EXPECT_TRUE(Input::GetButtonDown("Jump"));
+}
+
+TEST(InputSettings, TheContentFileParsesAndBindsEveryNamedControl) {
+    Runtime runtime;
+    CaptureSink log;
+    InputSystem* input = runtime.AddSubsystem(std::make_unique<InputSystem>());
+    EXPECT_EQ(log.CountSeverity(Severity::Error), 0u);
+    for (const char* axis : {"Horizontal", "Vertical", "Mouse X", "Mouse Y"})
+        EXPECT_TRUE(input->Bindings().controls.axes.count(axis)) << axis;
+    for (const char* button : {"Jump", "Fire1", "LeftShift", "Interact", "Reload", "Crouch", "Weapon1", "Weapon5",
+                               "Heal", "Pause", "Zoom"})
+        EXPECT_TRUE(input->Bindings().controls.buttons.count(button)) << button;
+    EXPECT_TRUE(input->Bindings().fire.axes.count("Jump"));
+}
+
+TEST(InputWithoutSystem, ReadsNeutral) {
+    Runtime runtime;
+    CaptureSink log;
+    runtime.Frame(kFrame);
+    EXPECT_EQ(Input::GetAxis("Horizontal"), 0.0f);
+    EXPECT_FALSE(Input::GetButtonDown("Jump"));
+    EXPECT_EQ(Input::Fire().GetAxis("Jump"), 0.0f);
+    EXPECT_FALSE(Input::PressButton("Jump").empty());
+    EXPECT_EQ(log.Lines().size(), 0u);
+}
