@@ -1,15 +1,25 @@
 #include "Registration.h"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
+#include <variant>
 
+#include "engine/ads/AdsSystem.h"
 #include "engine/animation/AnimationSystem.h"
 #include "engine/animation/AnimationTypes.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/content/ContentRoot.h"
+#include "engine/content/ContentSettings.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
+#include "engine/platform/Browser.h"
 #include "engine/script/ScriptRunner.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/store/SqliteStore.h"
+#include "engine/store/StoreService.h"
 #include "engine/script/ScriptTargets.h"
 #include "engine/timeline/TimelineSystem.h"
 #include "engine/timeline/TimelineTypes.h"
@@ -17,6 +27,7 @@
 #include "engine/ui/Ui.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTypes.h"
+#include "engine/web/WebSystem.h"
 
 namespace ninenights {
 
@@ -70,17 +81,68 @@ void RegisterInputSteps(engine::ScriptRunner& r) {
                                  return e.empty() ? StepStatus::Done : Refused(s, "a clickable element, got " + e);
                              }});
 }
+void RegisterStoreSteps(engine::ScriptRunner& r) {
+    r.RegisterStep("expect_store",
+                   {[](const Json& v) -> std::string {
+                        if (!v.is_object() || !v.contains("key") || !v["key"].is_string() || !v.contains("equals"))
+                            return "expected {\"key\", \"equals\"}";
+                        return "";
+                    },
+                    [](const Json& v, StepState& s, engine::ScriptRunner&) {
+                        const auto value = engine::KeyValueStore::Current().Get(v["key"].get<std::string>());
+                        Json actual;
+                        if (value) std::visit([&](const auto& x) { actual = x; }, *value);
+                        const Json& want = v["equals"];
+                        bool same = actual == want;
+                        if (actual.is_number() && want.is_number())
+                            same = std::abs(actual.get<double>() - want.get<double>()) <= v.value("tolerance", 1e-4);
+                        if (same) return StepStatus::Done;
+                        return Refused(s, want.dump() + ", got " + actual.dump());
+                    },
+                    true});
+}
+
+// The script's "store" member: entries as a previous run would have left them.
+bool SeedStore(const Json& script) {
+    if (!script.is_object() || !script.contains("store")) return true;
+    auto& store = engine::KeyValueStore::Current();
+    for (auto& [key, value] : script["store"].items()) {
+        if (value.is_number_integer()) store.SetInt(key, value.get<int>());
+        else if (value.is_number()) store.SetFloat(key, value.get<float>());
+        else if (value.is_string()) store.SetString(key, value.get<std::string>());
+        else {
+            engine::Log::Error("script: store entry '" + key + "' must be a number or a string");
+            return false;
+        }
+    }
+    store.Flush();
+    return true;
+}
 }  // namespace
 
 void RegisterAllTypes() {
     engine::RegisterUiTypes();
+    engine::RegisterAudioTypes();
     engine::RegisterAnimationTypes();
     engine::RegisterTimelineTypes();
 }
 
-void RegisterScriptSteps(engine::ScriptRunner& runner) { RegisterInputSteps(runner); }
+void RegisterScriptSteps(engine::ScriptRunner& runner) {
+    RegisterInputSteps(runner);
+    RegisterStoreSteps(runner);
+}
 
-bool InstallServices(engine::Runtime& rt, const HostOptions&, const Json&) {
+bool InstallServices(engine::Runtime& rt, const HostOptions& host, const Json& script) {
+    rt.AddSubsystem(std::make_unique<engine::StoreService>(
+        std::make_unique<engine::SqliteStore>(engine::SqliteStoreDef{.path = engine::SqliteStore::FileIn(host.dataDir)})));
+    if (!SeedStore(script)) return false;
+    rt.AddSubsystem(std::make_unique<engine::WebSystem>());
+    rt.AddSubsystem(std::make_unique<engine::Browser>(engine::BrowserDef{.headless = host.headless}));
+    engine::AdSimulationSettings ads = engine::AdSimulationSettings::Parse(engine::ContentSettings::Section("ads"));
+    for (const auto& o : host.adOverrides)
+        if (!ads.Apply(o)) return false;
+    rt.AddSubsystem(std::make_unique<engine::AdsSystem>(
+        engine::AdsSystemDef{.settings = ads, .headless = host.headless, .waitForWorker = host.headless}));
     rt.AddSubsystem(std::make_unique<engine::InputSystem>());
     rt.AddSubsystem(std::make_unique<engine::UiSystem>());
     rt.AddSubsystem(std::make_unique<engine::AnimationSystem>(
@@ -88,6 +150,10 @@ bool InstallServices(engine::Runtime& rt, const HostOptions&, const Json&) {
     rt.AddSubsystem(std::make_unique<engine::TimelineSystem>(
         engine::TimelineSystemDef{engine::ContentRoot::Path("timelines")}));
     rt.AddSubsystem(std::make_unique<engine::TweenSystem>());
+    rt.AddSubsystem(std::make_unique<engine::AudioSystem>(engine::AudioSystemDef{
+        .backend = host.headless ? engine::AudioBackendKind::Null : engine::AudioBackendKind::Sdl,
+        .contentDir = engine::ContentRoot::Get(),
+        .settings = engine::AudioSettings::Parse(engine::ContentSettings::Section("audio"))}));
     return true;
 }
 

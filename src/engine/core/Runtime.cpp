@@ -33,7 +33,9 @@ Runtime::Runtime() : scenes_(world_, [this](bool loaded) { Notify(loaded); }) {
 }
 
 Runtime::~Runtime() {
-    // Objects go first (their OnDestroy may still use subsystems), then the subsystems.
+    // Workers stop calling in first; then objects go (their OnDestroy may still use subsystems), then
+    // the subsystems, newest first.
+    for (auto& s : subsystems_) s->Shutdown();
     world_.DestroyAll();
     routines_.Clear();
     while (!subsystems_.empty()) subsystems_.pop_back();

@@ -19,6 +19,8 @@ public:
     virtual void EndFrame() {}                       // phase 9, after destroys and scene changes
     virtual void SceneUnloading() {}                 // before the old scene's objects are destroyed
     virtual void SceneLoaded() {}                    // after the new scene's objects were attached
+    // Runtime shutdown, before any object is destroyed: stop worker threads that might call in.
+    virtual void Shutdown() {}
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 #include "TestComponents.h"
 #include "engine/content/AssetLibrary.h"
@@ -37,7 +38,9 @@ protected:
     }
     // A scratch content folder holding one scene file; templates are the fixtures' own.
     std::string ScratchScene(const std::string& body) {
-        const std::string dir = ::testing::TempDir() + "nn_content_" + std::to_string(counter_++);
+        const std::string dir = ::testing::TempDir() + "nn_content_" + std::to_string(::getpid()) + "_" +
+                                std::to_string(counter_++);
+        std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir + "/scenes");
         std::filesystem::copy(kFixtures + "/templates", dir + "/templates",
                               std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);

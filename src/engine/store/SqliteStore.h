@@ -1,0 +1,89 @@
+#pragma once
+// The key-value store on disk: one SQLite file in the user's data folder.
+//
+// - Every entry is read into memory when the store opens; gets and sets touch memory only.
+// - Flush() writes every entry changed since the last successful flush in ONE transaction, so the
+//   file holds either the previous flushed state or the new one, never a mix. The connection runs in
+//   WAL mode with synchronous=FULL (set on every open; a read-only open cannot change the journal
+//   mode and keeps the file's own): a flush that returned true survives a power cut. A NaN float
+//   comes back as NaN, though SQLite keeps it as NULL.
+// - A failed flush (read-only or full location, I/O error) logs one error line, rolls back, leaves
+//   the file at the last flushed state and keeps the changes pending for the next flush.
+// - A clean shutdown (destructor or Close) flushes. Abandon() drops the connection without
+//   flushing: what a killed process leaves behind.
+// - A file that cannot be opened, is not a database, is corrupt or holds a foreign table is moved
+//   aside to "<file>.corrupt-<n>" (with its -wal/-shm companions; never deleted), an error line
+//   names the kept file, and a fresh store starts. When not even that works (the folder is not
+//   writable, the file is locked by another process) the store runs in memory only: every flush
+//   then fails with an error line and the file on disk is left untouched.
+//
+// Each entry is a row (key, type, value) with type "int", "float" or "string", so values keep their
+// type across runs. Rows that cannot be read back (unknown type, value of the wrong kind) are
+// skipped with one error line at open and left in the file unchanged.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "engine/store/KeyValueStore.h"
+
+namespace engine {
+
+struct SqliteStoreDef {
+    std::string path = {};  // the store file; its folder is created when missing
+    bool readOnly = false;  // open without write access (inspection); every flush fails and logs
+    // 0 = no limit; a flush that would grow the file past it fails as on a full disk.
+    std::int64_t maxBytes = 0;
+    int busyTimeoutMs = 1000;  // how long a flush waits for another process holding the file
+};
+
+class SqliteStore final : public KeyValueStore {
+public:
+    explicit SqliteStore(const SqliteStoreDef& def);
+    ~SqliteStore() override;
+
+    // The store file inside a data folder.
+    static std::string FileIn(const std::string& dataFolder);
+
+    void Set(std::string_view key, StoreValue value) override;
+    bool DeleteKey(std::string_view key) override;
+    std::vector<std::string> Keys() const override;
+    bool Flush() override;
+
+    // Flushes, then closes the file. Later sets stay in memory and later flushes fail with an error
+    // line. False when the final flush failed.
+    bool Close();
+    // Closes the file without flushing; pending changes are dropped, as in a crash (the values stay
+    // readable in memory until the object goes).
+    void Abandon();
+
+    // Changes the size limit while open (0 = none); the limit cannot go below the current size.
+    void SetMaxBytes(std::int64_t maxBytes);
+
+    bool IsOpen() const { return db_ != nullptr; }
+    const std::string& Path() const { return path_; }
+    // Keys changed since the last successful flush.
+    size_t PendingCount() const { return dirty_.size(); }
+
+protected:
+    const StoreValue* Find(std::string_view key) const override;
+
+private:
+    struct Connection;
+
+    static std::unique_ptr<Connection> TryOpen(const std::string& path, const SqliteStoreDef& def,
+                                               std::string* reason, bool* fileAtFault);
+    void Open();
+    std::string MoveAside();
+    void LoadRows();
+
+    std::string path_;
+    SqliteStoreDef def_;
+    std::unique_ptr<Connection> db_;
+    std::map<std::string, StoreValue, std::less<>> values_;
+    std::set<std::string, std::less<>> dirty_;  // changed or deleted since the last flush
+    std::string notOpenReason_;                 // why db_ is empty, for flush errors
+};
+
+}  // namespace engine
