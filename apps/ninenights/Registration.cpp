@@ -15,6 +15,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Browser.h"
 #include "engine/script/ScriptRunner.h"
 #include "engine/store/KeyValueStore.h"
@@ -123,6 +124,7 @@ bool SeedStore(const Json& script) {
 void RegisterAllTypes() {
     engine::RegisterUiTypes();
     engine::RegisterAudioTypes();
+    engine::RegisterPhysicsTypes();
     engine::RegisterAnimationTypes();
     engine::RegisterTimelineTypes();
 }
@@ -145,6 +147,7 @@ bool InstallServices(engine::Runtime& rt, const HostOptions& host, const Json& s
         engine::AdsSystemDef{.settings = ads, .headless = host.headless, .waitForWorker = host.headless}));
     rt.AddSubsystem(std::make_unique<engine::InputSystem>());
     rt.AddSubsystem(std::make_unique<engine::UiSystem>());
+    rt.AddSubsystem(std::make_unique<engine::PhysicsSystem>());
     rt.AddSubsystem(std::make_unique<engine::AnimationSystem>(
         engine::AnimationSystemDef{engine::ContentRoot::Path("controllers")}));
     rt.AddSubsystem(std::make_unique<engine::TimelineSystem>(

@@ -1,0 +1,1175 @@
+#include "engine/physics/internal/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/WheelCollider.h"
+
+namespace engine::physics_internal {
+
+namespace {
+
+// Collision groups of the dynamics world: static and kinematic objects only meet dynamic bodies.
+constexpr int kGroupDynamic = btBroadphaseProxy::DefaultFilter;
+constexpr int kGroupStatic = btBroadphaseProxy::StaticFilter;
+constexpr int kGroupKinematic = btBroadphaseProxy::KinematicFilter;
+
+// btCollisionObject user index: what the user pointer points at.
+constexpr int kUserProxy = 1;
+constexpr int kUserBody = 2;
+
+// A contact point counts as touching within this separation (metres).
+constexpr float kContactSlop = 0.005f;
+// Fat bounds of moving colliders in the query trees (metres), so small moves skip re-insertion.
+constexpr float kMovingMargin = 0.1f;
+
+std::string Where(const SceneObject& o) { return fmt::format("'{}'", o.Path()); }
+
+const char* KindName(const Proxy& p) {
+    if (p.controller) return "CharacterController";
+    switch (p.params.kind) {
+        case Collider::ShapeKind::Box: return "BoxCollider";
+        case Collider::ShapeKind::Sphere: return "SphereCollider";
+        case Collider::ShapeKind::Capsule: return "CapsuleCollider";
+        case Collider::ShapeKind::Mesh: return "MeshCollider";
+    }
+    return "collider";
+}
+
+bool Positive(float v) { return std::isfinite(v) && v > 0.0f; }
+
+// Bitwise, so a NaN field compares equal to itself and a bad value is reported once.
+bool Same(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool Same(const Vec3& a, const Vec3& b) { return Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z); }
+bool Same(const Collider::ShapeParams& a, const Collider::ShapeParams& b) {
+    return a.kind == b.kind && Same(a.size, b.size) && Same(a.radius, b.radius) && Same(a.height, b.height) &&
+           a.direction == b.direction && a.meshRevision == b.meshRevision;
+}
+
+bool SameTransform(const btTransform& a, const btTransform& b) {
+    if ((a.getOrigin() - b.getOrigin()).length2() > 1e-8f) return false;
+    const btQuaternion qa = a.getRotation(), qb = b.getRotation();
+    return std::abs(std::abs(qa.dot(qb)) - 1.0f) < 1e-6f;
+}
+
+// Damping factor per second that gives v / (1 + drag x dt) per fixed step.
+float DampingFromDrag(float drag) {
+    if (!(drag > 0.0f) || !std::isfinite(drag)) return 0.0f;
+    const float dt = Time::kFixedStep;
+    const float keep = std::pow(1.0f / (1.0f + drag * dt), 1.0f / dt);
+    return std::clamp(1.0f - keep, 0.0f, 1.0f);
+}
+
+float ShapeVolume(const Proxy& p) {
+    switch (p.params.kind) {
+        case Collider::ShapeKind::Box: return 8.0f * p.halfExtents.x * p.halfExtents.y * p.halfExtents.z;
+        case Collider::ShapeKind::Sphere: return 4.18879f * p.radius * p.radius * p.radius;
+        case Collider::ShapeKind::Capsule:
+            return 4.18879f * p.radius * p.radius * p.radius + 6.28319f * p.radius * p.radius * p.halfSegment;
+        case Collider::ShapeKind::Mesh: return 0.0f;
+    }
+    return 0.0f;
+}
+
+}  // namespace
+
+bool QueryFilter::Skips(const Proxy& p) const {
+    if (skipBody && p.body == skipBody) return true;
+    if (skipHierarchy && (p.object == skipHierarchy || p.object->Transform().IsChildOf(skipHierarchy->Transform())))
+        return true;
+    return false;
+}
+
+// =============================================================================================
+// Construction
+
+PhysicsWorld::PhysicsWorld() {
+    dynamics_.setGravity(ToBt(gravity_));
+    // Ragdoll chains need more solver rounds than the default 10 to hold their joints together.
+    dynamics_.getSolverInfo().m_numIterations = 20;
+    // Static colliders are asleep and refreshed by us when moved, so Bullet does not recompute the
+    // bounds of the whole level every step.
+    dynamics_.setForceUpdateAllAabbs(false);
+    for (btDbvt& t : trees_) t.m_lkhd = -1;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (auto& j : joints_) {
+        if (j->constraint) dynamics_.removeConstraint(j->constraint.get());
+        j->joint->entry_ = nullptr;
+    }
+    joints_.clear();
+    for (auto& w : wheels_) w->wheel->entry_ = nullptr;
+    wheels_.clear();
+    for (auto& b : bodies_) {
+        if (b->vehicle && b->inWorld && !b->kinematic) dynamics_.removeAction(b->vehicle.get());
+        if (b->inWorld) dynamics_.removeRigidBody(b->body.get());
+        b->component->entry_ = nullptr;
+    }
+    bodies_.clear();
+    for (auto& p : proxies_) {
+        if (p->inDynamics) dynamics_.removeCollisionObject(&p->co);
+        if (p->leaf) trees_[static_cast<size_t>(p->tree)].remove(p->leaf);
+        p->collider->proxy_ = nullptr;
+    }
+    proxies_.clear();
+}
+
+void PhysicsWorld::SetGravity(const Vec3& g) {
+    if (!IsFinite(g)) {
+        Log::Error("physics: gravity must be finite; kept the previous value");
+        return;
+    }
+    gravity_ = g;
+    dynamics_.setGravity(ToBt(g));
+    for (auto& b : bodies_)
+        if (b->body && b->inWorld) ApplyBodyState(*b);
+}
+
+// =============================================================================================
+// Colliders
+
+void PhysicsWorld::AddCollider(Collider& c) {
+    if (c.proxy_) return;
+    auto p = std::make_unique<Proxy>();
+    p->collider = &c;
+    p->object = &c.Object();
+    p->controller = dynamic_cast<CharacterController*>(&c);
+    p->id = nextId_++;
+    p->index = proxies_.size();
+    p->co.setUserPointer(p.get());
+    p->co.setUserIndex(kUserProxy);
+    c.proxy_ = p.get();
+    Proxy& ref = *p;
+    proxies_.push_back(std::move(p));
+    SyncProxy(ref, true);
+}
+
+void PhysicsWorld::RemoveCollider(Collider& c) {
+    Proxy* p = c.proxy_;
+    if (!p) return;
+    RemoveFromTree(*p);
+    DetachProxy(*p);
+    DropPairs(*p);
+    const size_t i = p->index;
+    c.proxy_ = nullptr;
+    if (i + 1 != proxies_.size()) {
+        proxies_[i] = std::move(proxies_.back());
+        proxies_[i]->index = i;
+    }
+    proxies_.pop_back();
+}
+
+void PhysicsWorld::RefreshCollider(Collider& c) {
+    if (c.proxy_) SyncProxy(*c.proxy_, false);
+}
+
+bool PhysicsWorld::BuildShape(Proxy& p) {
+    p.shape.reset();
+    p.meshArray.reset();
+    p.meshVerts.clear();
+    p.meshIndices.clear();
+    const Collider::ShapeParams& sp = p.params;
+    const Vec3 s = glm::abs(p.scale);
+    const bool scaleOk = IsFinite(s) && s.x > 0 && s.y > 0 && s.z > 0;
+    // Bad content gets one error line; a zero scale (something shrunk away) is silent.
+    auto bad = [&](const std::string& why) {
+        Log::Error(fmt::format("physics: {} on {} {}; left out of the world", KindName(p), Where(*p.object), why));
+        return false;
+    };
+    switch (sp.kind) {
+        case Collider::ShapeKind::Box: {
+            if (!Positive(sp.size.x) || !Positive(sp.size.y) || !Positive(sp.size.z))
+                return bad(fmt::format("has size ({}, {}, {}): every size must be positive", sp.size.x, sp.size.y,
+                                       sp.size.z));
+            if (!scaleOk) return false;
+            p.halfExtents = sp.size * s * 0.5f;
+            auto box = std::make_unique<btBoxShape>(ToBt(p.halfExtents));
+            const float minHalf = std::min({p.halfExtents.x, p.halfExtents.y, p.halfExtents.z});
+            box->setMargin(std::min(0.04f, minHalf * 0.25f));
+            p.shape = std::move(box);
+            return true;
+        }
+        case Collider::ShapeKind::Sphere: {
+            if (!Positive(sp.radius)) return bad(fmt::format("has radius {}: it must be positive", sp.radius));
+            if (!scaleOk) return false;
+            p.radius = sp.radius * std::max({s.x, s.y, s.z});
+            p.shape = std::make_unique<btSphereShape>(p.radius);
+            return true;
+        }
+        case Collider::ShapeKind::Capsule: {
+            if (!Positive(sp.radius) || !std::isfinite(sp.height) || sp.height < 0.0f)
+                return bad(fmt::format("has radius {} and height {}: the radius must be positive and the height "
+                                       "not negative",
+                                       sp.radius, sp.height));
+            if (sp.direction < 0 || sp.direction > 2)
+                return bad(fmt::format("has direction {}: it must be 0 (X), 1 (Y) or 2 (Z)", sp.direction));
+            if (!scaleOk) return false;
+            const int a = sp.direction;
+            const float along = s[a];
+            const float across = std::max(s[(a + 1) % 3], s[(a + 2) % 3]);
+            p.radius = sp.radius * across;
+            p.halfSegment = std::max(0.0f, sp.height * along * 0.5f - p.radius);
+            const float seg = p.halfSegment * 2.0f;
+            if (a == 0)
+                p.shape = std::make_unique<btCapsuleShapeX>(p.radius, seg);
+            else if (a == 1)
+                p.shape = std::make_unique<btCapsuleShape>(p.radius, seg);
+            else
+                p.shape = std::make_unique<btCapsuleShapeZ>(p.radius, seg);
+            return true;
+        }
+        case Collider::ShapeKind::Mesh: {
+            const auto& mc = static_cast<const MeshCollider&>(*p.collider);
+            const auto& v = mc.Vertices();
+            const auto& idx = mc.Indices();
+            if (idx.empty() && v.empty()) return false;  // not given yet (added in code, filled next)
+            if (idx.empty() || idx.size() % 3 != 0)
+                return bad(fmt::format("has {} indices: it needs three per triangle and at least one triangle",
+                                       idx.size()));
+            for (size_t i = 0; i < idx.size(); ++i)
+                if (idx[i] < 0 || static_cast<size_t>(idx[i]) >= v.size())
+                    return bad(fmt::format("has index {} = {} outside its {} vertices", i, idx[i], v.size()));
+            for (size_t i = 0; i < v.size(); ++i)
+                if (!IsFinite(v[i])) return bad(fmt::format("has a non-finite vertex {}", i));
+            if (!scaleOk) return false;
+            p.meshVerts.reserve(v.size());
+            for (const Vec3& x : v) p.meshVerts.push_back(ToBt(x * s));
+            p.meshIndices = idx;
+            p.meshArray = std::make_unique<btTriangleIndexVertexArray>(
+                static_cast<int>(idx.size() / 3), p.meshIndices.data(), static_cast<int>(3 * sizeof(int)),
+                static_cast<int>(p.meshVerts.size()), const_cast<btScalar*>(&p.meshVerts[0][0]),
+                static_cast<int>(sizeof(btVector3)));
+            p.shape = std::make_unique<btBvhTriangleMeshShape>(p.meshArray.get(), true);
+            return true;
+        }
+    }
+    return false;
+}
+
+void PhysicsWorld::UpdatePose(Proxy& p) {
+    const Transform& t = p.object->Transform();
+    const Vec3 opos = t.Position();
+    const Quat orot = t.Rotation();
+    p.version = t.Version();
+    const Vec3 wpos = t.TransformPoint(p.center);
+    if (!IsFinite(opos) || !IsFinite(orot) || !IsFinite(wpos)) {
+        if (!p.reportedPose) {
+            Log::Error("physics: " + std::string(KindName(p)) + " on " + Where(*p.object) +
+                       " has a non-finite pose; it keeps its last place");
+            p.reportedPose = true;
+        }
+        return;
+    }
+    p.reportedPose = false;
+    p.pos = wpos;
+    p.rot = p.controller ? Quat(1.0f, 0.0f, 0.0f, 0.0f) : orot;
+    static constexpr Vec3 kAxes[3] = {Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1)};
+    p.axisDir = p.rot * kAxes[std::clamp(p.params.direction, 0, 2)];
+    p.co.setWorldTransform(ToBt(p.pos, p.rot));
+    p.posed = true;
+}
+
+void PhysicsWorld::PlaceInTree(Proxy& p) {
+    const int tree = TreeIndex(p.layer, p.trigger);
+    btVector3 mn, mx;
+    p.shape->getAabb(p.co.getWorldTransform(), mn, mx);
+    btDbvtVolume vol = btDbvtVolume::FromMM(mn, mx);
+    if (p.leaf && p.tree != tree) RemoveFromTree(p);
+    btDbvt& t = trees_[static_cast<size_t>(tree)];
+    if (!p.leaf) {
+        p.leaf = t.insert(vol, &p);
+        p.tree = tree;
+        ++insertsSinceBuild_[static_cast<size_t>(tree)];
+    } else if (p.Moving()) {
+        t.update(p.leaf, vol, kMovingMargin);
+    } else {
+        t.update(p.leaf, vol);
+    }
+}
+
+void PhysicsWorld::RemoveFromTree(Proxy& p) {
+    if (!p.leaf) return;
+    trees_[static_cast<size_t>(p.tree)].remove(p.leaf);
+    p.leaf = nullptr;
+    p.tree = -1;
+}
+
+void PhysicsWorld::RebuildBusyTrees() {
+    // Leaves inserted one by one (a scene loading) make a poor tree; rebuild it top-down once a
+    // good share of it is new. A few hundred leaves take tens of microseconds.
+    for (int i = 0; i < kTreeCount; ++i) {
+        int& n = insertsSinceBuild_[static_cast<size_t>(i)];
+        btDbvt& t = trees_[static_cast<size_t>(i)];
+        if (n >= 16 && n * 4 >= t.m_leaves) t.optimizeTopDown();
+        if (n >= 16 || t.m_leaves == 0) n = 0;
+    }
+}
+
+void PhysicsWorld::SyncProxy(Proxy& p, bool force, bool checkParams) {
+    Collider& c = *p.collider;
+    const Transform& t = p.object->Transform();
+    const bool moved = t.Version() != p.version;
+    const Collider::ShapeParams params = checkParams || force ? c.Params() : p.params;
+    const bool trigger = p.controller ? false : c.isTrigger_;
+    const int layer = p.object->Layer();
+    if (!force && !moved && Same(params, p.params) && trigger == p.trigger && layer == p.layer &&
+        Same(c.center_, p.center))
+        return;
+
+    bool shapeChanged = force || !Same(params, p.params);
+    bool reparented = false;
+    if (moved || force) {
+        const Vec3 scale = t.LossyScale();
+        if (!Same(scale, p.scale)) {
+            p.scale = scale;
+            shapeChanged = true;
+        }
+        // Moved under another parent: it may belong to another body now.
+        const SceneObject* parent = p.object->Parent();
+        reparented = parent != p.parent;
+        p.parent = parent;
+    }
+    const bool membership = shapeChanged || reparented || trigger != p.trigger || layer != p.layer;
+    const bool wasIn = p.leaf != nullptr;
+    if (shapeChanged) {
+        p.params = params;
+        p.shapeValid = BuildShape(p);
+    }
+    p.center = c.center_;
+    p.trigger = trigger;
+    p.layer = layer;
+    UpdatePose(p);
+
+    if (!p.shapeValid || !p.posed) {
+        RemoveFromTree(p);
+        DetachProxy(p);
+        return;
+    }
+    PlaceInTree(p);
+    if (membership || !wasIn) {
+        AttachProxy(p);
+        return;
+    }
+    if (p.body) {
+        if (p.childIndex >= 0) {
+            const btTransform local = BodyTransformFromObject(*p.body).inverse() * p.co.getWorldTransform();
+            if (!SameTransform(local, p.localInBody)) {
+                p.localInBody = local;
+                p.body->compound.updateChildTransform(p.childIndex, local, true);
+            }
+        }
+    } else if (p.inDynamics) {
+        dynamics_.updateSingleAabb(&p.co);
+    }
+}
+
+BodyEntry* PhysicsWorld::FindBodyFor(const Proxy& p) const {
+    if (p.controller) return nullptr;
+    for (const SceneObject* o = p.object; o; o = o->Parent())
+        if (RigidBody* rb = o->GetComponent<RigidBody>()) return rb->entry_;
+    return nullptr;
+}
+
+void PhysicsWorld::AttachProxy(Proxy& p) {
+    BodyEntry* want = p.leaf ? FindBodyFor(p) : nullptr;
+    DetachProxy(p);
+    if (!p.leaf) return;
+    if (want) {
+        p.body = want;
+        want->children.push_back(&p);
+        want->dirty = true;
+        RebuildBody(*want);
+        return;
+    }
+    if (!p.trigger) AddStaticObject(p);
+}
+
+void PhysicsWorld::DetachProxy(Proxy& p) {
+    if (BodyEntry* b = p.body) {
+        p.body = nullptr;
+        p.childIndex = -1;
+        b->children.erase(std::remove(b->children.begin(), b->children.end(), &p), b->children.end());
+        b->dirty = true;
+        RebuildBody(*b);
+    }
+    RemoveStaticObject(p);
+}
+
+void PhysicsWorld::AddStaticObject(Proxy& p) {
+    if (p.inDynamics) return;
+    p.co.setCollisionShape(p.shape.get());
+    if (p.controller) {
+        p.co.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
+        p.co.setActivationState(DISABLE_DEACTIVATION);
+        dynamics_.addCollisionObject(&p.co, kGroupKinematic, kGroupDynamic);
+    } else {
+        p.co.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        p.co.forceActivationState(ISLAND_SLEEPING);
+        dynamics_.addCollisionObject(&p.co, kGroupStatic, kGroupDynamic);
+    }
+    p.inDynamics = true;
+}
+
+void PhysicsWorld::RemoveStaticObject(Proxy& p) {
+    if (!p.inDynamics) return;
+    dynamics_.removeCollisionObject(&p.co);
+    p.inDynamics = false;
+}
+
+void PhysicsWorld::DropPairs(const Proxy& p) {
+    auto involves = [&](const PairKey& k) {
+        return static_cast<uint32_t>(k.key >> 32) == p.id || static_cast<uint32_t>(k.key) == p.id;
+    };
+    std::erase_if(triggerPairs_, involves);
+    std::erase_if(collisionPairs_, involves);
+}
+
+Bounds PhysicsWorld::ProxyBounds(const Proxy& p) const {
+    if (!p.shape) return {};
+    btVector3 mn, mx;
+    p.shape->getAabb(p.co.getWorldTransform(), mn, mx);
+    return {ToVec(mn), ToVec(mx)};
+}
+
+// =============================================================================================
+// Rigid bodies
+
+void PhysicsWorld::AddBody(RigidBody& rb) {
+    if (rb.entry_) return;
+    auto e = std::make_unique<BodyEntry>();
+    e->component = &rb;
+    e->object = &rb.Object();
+    e->id = nextId_++;
+    e->index = bodies_.size();
+    for (const SceneObject* o = e->object->Parent(); o; o = o->Parent()) ++e->depth;
+    e->parent = e->object->Parent();
+    BodyEntry& b = *e;
+    rb.entry_ = e.get();
+    bodies_.push_back(std::move(e));
+    writeOrderDirty_ = true;
+
+    // Adopt the colliders of the subtree that now belong to this body.
+    std::vector<Proxy*> adopt;
+    auto walk = [&](auto&& self, SceneObject& o) -> void {
+        if (&o != b.object && o.GetComponent<RigidBody>()) return;
+        for (const auto& comp : o.Components())
+            if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->proxy_ && c->proxy_->leaf) adopt.push_back(c->proxy_);
+        for (size_t i = 0; i < o.ChildCount(); ++i) self(self, o.Child(i));
+    };
+    walk(walk, *b.object);
+    for (Proxy* p : adopt) {
+        if (p->controller) continue;
+        DetachProxy(*p);
+        p->body = &b;
+        b.children.push_back(p);
+    }
+    b.dirty = true;
+    RebuildBody(b);  // a dynamic body starts with the velocity given before it entered
+    // Wheels below this object may now have their body.
+    for (auto& w : wheels_)
+        if (!w->body) {
+            RigidBody* owner = w->wheel->Object().GetComponentInParent<RigidBody>();
+            if (owner == &rb) {
+                w->body = &b;
+                b.wheels.push_back(w.get());
+                b.vehicleDirty = true;
+            }
+        }
+    if (b.vehicleDirty) RebuildVehicle(b);
+    jointsPending_ = true;
+    TryBuildJoints();
+}
+
+void PhysicsWorld::RemoveBody(RigidBody& rb) {
+    BodyEntry* e = rb.entry_;
+    if (!e) return;
+    DestroyJointsOf(e);
+    for (WheelEntry* w : e->wheels) {
+        w->body = nullptr;
+        w->index = -1;
+    }
+    e->wheels.clear();
+    RemoveBodyFromWorld(*e);
+    e->vehicle.reset();
+    rb.entry_ = nullptr;
+    std::vector<Proxy*> orphans = std::move(e->children);
+    e->children.clear();
+    for (Proxy* p : orphans) {
+        p->body = nullptr;
+        p->childIndex = -1;
+    }
+    const size_t i = e->index;
+    std::unique_ptr<BodyEntry> dead = std::move(bodies_[i]);
+    if (i + 1 != bodies_.size()) {
+        bodies_[i] = std::move(bodies_.back());
+        bodies_[i]->index = i;
+    }
+    bodies_.pop_back();
+    writeOrderDirty_ = true;
+    writeOrder_.erase(std::remove(writeOrder_.begin(), writeOrder_.end(), dead.get()), writeOrder_.end());
+    // The colliders fall back to an ancestor's body, or become static.
+    for (Proxy* p : orphans) AttachProxy(*p);
+}
+
+void PhysicsWorld::RefreshBody(RigidBody& rb) {
+    BodyEntry* b = rb.entry_;
+    if (!b) return;
+    const bool wantKinematic = rb.isKinematic_ || !(Positive(rb.mass_));
+    if (b->dirty || wantKinematic != b->kinematic || (!b->kinematic && rb.mass_ != b->appliedMass))
+        RebuildBody(*b);
+    else
+        ApplyBodyState(*b);
+}
+
+btTransform PhysicsWorld::BodyTransformFromObject(const BodyEntry& b) const {
+    const Transform& t = b.object->Transform();
+    return ToBt(t.Position(), t.Rotation()) * btTransform(btQuaternion::getIdentity(), ToBt(b.com));
+}
+
+void PhysicsWorld::RebuildBody(BodyEntry& b) {
+    RigidBody& rb = *b.component;
+    if (b.inWorld) RemoveBodyFromWorld(b);
+    const Transform& t = b.object->Transform();
+    const Vec3 opos = t.Position();
+    const Quat orot = t.Rotation();
+    if (!IsFinite(opos) || !IsFinite(orot)) {
+        if (!b.reportedPose) {
+            Log::Error("physics: the rigid body of " + Where(*b.object) + " has a non-finite pose; it is left out of "
+                       "the world until it has a finite one");
+            b.reportedPose = true;
+        }
+        DestroyJointsOf(&b);
+        b.dirty = true;
+        b.version = t.Version();
+        return;
+    }
+    b.reportedPose = false;
+
+    bool kinematic = rb.isKinematic_;
+    const float mass = rb.mass_;
+    if (!kinematic && !Positive(mass)) {
+        if (!b.reportedMass)
+            Log::Error(fmt::format("physics: the rigid body of {} has mass {}: it must be positive; left static",
+                                   Where(*b.object), mass));
+        b.reportedMass = true;
+        kinematic = true;
+    } else if (Positive(mass)) {
+        b.reportedMass = false;
+    }
+
+    // Centre of mass: given, or the volume-weighted centre of the solid colliders.
+    const btTransform objT = ToBt(opos, orot);
+    const btTransform objInv = objT.inverse();
+    std::vector<Proxy*> solid;
+    float volume = 0.0f;
+    Vec3 weighted(0.0f);
+    for (Proxy* p : b.children) {
+        p->childIndex = -1;
+        if (!p->shapeValid || !p->posed || p->trigger || !p->leaf) continue;
+        if (p->params.kind == Collider::ShapeKind::Mesh) {
+            if (!kinematic && !p->reportedShape) {
+                Log::Error("physics: MeshCollider on " + Where(*p->object) +
+                           " cannot be part of a dynamic body; it only answers queries");
+                p->reportedShape = true;
+            }
+            continue;
+        }
+        solid.push_back(p);
+        const float v = std::max(ShapeVolume(*p), 1e-9f);
+        volume += v;
+        weighted += ToVec(objInv * p->co.getWorldTransform().getOrigin()) * v;
+    }
+    if (rb.automaticCenterOfMass_) {
+        b.com = volume > 0.0f ? weighted / volume : Vec3(0.0f);
+        rb.centerOfMass_ = b.com;
+    } else {
+        b.com = rb.centerOfMass_;
+    }
+    const btTransform comT = objT * btTransform(btQuaternion::getIdentity(), ToBt(b.com));
+    const btTransform comInv = comT.inverse();
+    while (b.compound.getNumChildShapes() > 0) b.compound.removeChildShapeByIndex(b.compound.getNumChildShapes() - 1);
+    for (Proxy* p : solid) {
+        p->localInBody = comInv * p->co.getWorldTransform();
+        p->childIndex = b.compound.getNumChildShapes();
+        b.compound.addChildShape(p->localInBody, p->shape.get());
+    }
+
+    btVector3 inertia(0, 0, 0);
+    if (!kinematic) {
+        if (b.compound.getNumChildShapes() > 0)
+            b.compound.calculateLocalInertia(mass, inertia);
+        else
+            inertia.setValue(0.1f * mass, 0.1f * mass, 0.1f * mass);  // a 0.5 m ball
+    }
+    const bool wasKinematic = b.kinematic;
+    if (!b.body) {
+        // No motion state: kinematic bodies get their pose straight into the world transform, and
+        // Bullet derives their velocity from the previous one at the next step.
+        btRigidBody::btRigidBodyConstructionInfo ci(kinematic ? 0.0f : mass, nullptr, &b.compound, inertia);
+        ci.m_startWorldTransform = comT;
+        b.body = std::make_unique<btRigidBody>(ci);
+        b.body->setUserPointer(&b);
+        b.body->setUserIndex(kUserBody);
+    } else {
+        b.body->setCollisionShape(&b.compound);
+        b.body->setMassProps(kinematic ? 0.0f : mass, inertia);
+    }
+    b.body->setWorldTransform(comT);
+    b.body->setInterpolationWorldTransform(comT);
+    b.body->setCenterOfMassTransform(comT);
+    b.body->updateInertiaTensor();
+    int flags = b.body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    b.body->setCollisionFlags(flags);
+    if (kinematic) {
+        b.body->setLinearVelocity(btVector3(0, 0, 0));
+        b.body->setAngularVelocity(btVector3(0, 0, 0));
+        b.body->forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        if (wasKinematic) {
+            // Starts from rest, or from a velocity given while it was kinematic.
+            b.body->setLinearVelocity(ToBt(rb.pendingVelocity_));
+            b.body->setAngularVelocity(ToBt(rb.pendingAngularVelocity_));
+            rb.pendingVelocity_ = rb.pendingAngularVelocity_ = Vec3(0.0f);
+        }
+        b.body->forceActivationState(ACTIVE_TAG);
+        b.body->setDeactivationTime(0);
+    }
+    b.kinematic = kinematic;
+    b.appliedMass = mass;
+    b.appliedDrag = b.appliedAngularDrag = -1;  // force ApplyBodyState
+    b.version = t.Version();
+    b.dirty = false;
+    AddBodyToWorld(b);
+    ApplyBodyState(b);
+    if (!b.wheels.empty()) RebuildVehicle(b);
+}
+
+void PhysicsWorld::ApplyBodyState(BodyEntry& b) {
+    RigidBody& rb = *b.component;
+    btRigidBody& body = *b.body;
+    if (rb.drag_ != b.appliedDrag || rb.angularDrag_ != b.appliedAngularDrag) {
+        body.setDamping(DampingFromDrag(rb.drag_), DampingFromDrag(rb.angularDrag_));
+        b.appliedDrag = rb.drag_;
+        b.appliedAngularDrag = rb.angularDrag_;
+    }
+    const bool gravity = rb.useGravity_ && !b.kinematic;
+    body.setFlags(gravity ? body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY : body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    body.setGravity(gravity ? ToBt(gravity_) : btVector3(0, 0, 0));
+    b.appliedGravity = gravity;
+
+    const uint32_t c = static_cast<uint32_t>(rb.constraints_);
+    auto free = [&](BodyConstraints bit) { return (c & static_cast<uint32_t>(bit)) ? 0.0f : 1.0f; };
+    const btVector3 lin(free(BodyConstraints::FreezePositionX), free(BodyConstraints::FreezePositionY),
+                        free(BodyConstraints::FreezePositionZ));
+    const btVector3 ang(free(BodyConstraints::FreezeRotationX), free(BodyConstraints::FreezeRotationY),
+                        free(BodyConstraints::FreezeRotationZ));
+    body.setLinearFactor(lin);
+    body.setAngularFactor(ang);
+    if (c != b.appliedConstraints && !b.kinematic) {
+        // Frozen axes also stop at once; freed ones start from rest.
+        body.setLinearVelocity(body.getLinearVelocity() * lin);
+        body.setAngularVelocity(body.getAngularVelocity() * ang);
+        body.activate(true);
+    }
+    b.appliedConstraints = c;
+}
+
+void PhysicsWorld::AddBodyToWorld(BodyEntry& b) {
+    if (b.inWorld || !b.body) return;
+    if (b.kinematic)
+        dynamics_.addRigidBody(b.body.get(), kGroupKinematic, kGroupDynamic);
+    else
+        dynamics_.addRigidBody(b.body.get(), kGroupDynamic, btBroadphaseProxy::AllFilter);
+    b.inWorld = true;
+    if (b.vehicle && !b.kinematic) dynamics_.addAction(b.vehicle.get());
+}
+
+void PhysicsWorld::RemoveBodyFromWorld(BodyEntry& b) {
+    if (!b.inWorld) return;
+    if (b.vehicle) dynamics_.removeAction(b.vehicle.get());
+    dynamics_.removeRigidBody(b.body.get());
+    b.inWorld = false;
+}
+
+void PhysicsWorld::WriteBodyToObject(BodyEntry& b) {
+    const btTransform& comT = b.body->getWorldTransform();
+    const btVector3 o = comT.getOrigin();
+    const btQuaternion q = comT.getRotation();
+    if (!std::isfinite(o.x()) || !std::isfinite(o.y()) || !std::isfinite(o.z()) || !std::isfinite(q.w()) ||
+        !std::isfinite(q.x()) || !std::isfinite(q.y()) || !std::isfinite(q.z())) {
+        Log::Error("physics: the rigid body of " + Where(*b.object) +
+                   " reached a non-finite pose; put back where its object is, at rest");
+        const btTransform back = BodyTransformFromObject(b);
+        b.body->setWorldTransform(back);
+        b.body->setInterpolationWorldTransform(back);
+        b.body->setLinearVelocity(btVector3(0, 0, 0));
+        b.body->setAngularVelocity(btVector3(0, 0, 0));
+        return;
+    }
+    const btTransform objT = comT * btTransform(btQuaternion::getIdentity(), ToBt(-b.com));
+    b.object->Transform().SetPose(ToVec(objT.getOrigin()), ToQuat(objT.getRotation()));
+}
+
+btRigidBody* PhysicsWorld::BulletBody(const RigidBody& rb) const { return rb.entry_ ? rb.entry_->body.get() : nullptr; }
+
+void PhysicsWorld::WakeBody(RigidBody& rb) {
+    if (rb.entry_ && rb.entry_->body) rb.entry_->body->activate(true);
+}
+
+void PhysicsWorld::SetBodyPose(RigidBody& rb, const Vec3* position, const Quat* rotation) {
+    BodyEntry* b = rb.entry_;
+    Transform& t = rb.Object().Transform();
+    if (position) t.SetPosition(*position);
+    if (rotation) t.SetRotation(*rotation);
+    if (!b || !b->body || b->dirty) return;
+    const btTransform comT = BodyTransformFromObject(*b);
+    if (b->kinematic) {
+        b->body->setWorldTransform(comT);  // reached during the next step
+    } else {
+        b->body->setWorldTransform(comT);
+        b->body->setInterpolationWorldTransform(comT);
+        b->body->activate(true);
+    }
+    b->version = t.Version();
+}
+
+// =============================================================================================
+// Joints
+
+void PhysicsWorld::AddJoint(Joint& j) {
+    if (j.entry_) return;
+    auto e = std::make_unique<JointEntry>();
+    e->joint = &j;
+    j.entry_ = e.get();
+    joints_.push_back(std::move(e));
+    jointsPending_ = true;
+    TryBuildJoints();
+}
+
+void PhysicsWorld::RemoveJoint(Joint& j) {
+    JointEntry* e = j.entry_;
+    if (!e) return;
+    if (e->constraint) dynamics_.removeConstraint(e->constraint.get());
+    j.entry_ = nullptr;
+    std::erase_if(joints_, [&](const auto& x) { return x.get() == e; });
+}
+
+void PhysicsWorld::RebuildJoint(Joint& j) {
+    JointEntry* e = j.entry_;
+    if (!e) return;
+    if (e->constraint) dynamics_.removeConstraint(e->constraint.get());
+    e->constraint.reset();
+    e->a = e->b = nullptr;
+    e->reported = false;
+    jointsPending_ = true;
+    TryBuildJoints();
+}
+
+void PhysicsWorld::DestroyJointsOf(const BodyEntry* body) {
+    for (auto& j : joints_)
+        if (j->constraint && (j->a == body || j->b == body)) {
+            dynamics_.removeConstraint(j->constraint.get());
+            j->constraint.reset();
+            j->a = j->b = nullptr;
+            jointsPending_ = true;
+        }
+}
+
+void PhysicsWorld::TryBuildJoints() {
+    if (!jointsPending_) return;
+    bool pending = false;
+    for (auto& j : joints_)
+        if (!j->constraint && !BuildJoint(*j)) pending = true;
+    jointsPending_ = pending;
+}
+
+bool PhysicsWorld::BuildJoint(JointEntry& je) {
+    Joint& j = *je.joint;
+    RigidBody* rbA = j.Object().GetComponent<RigidBody>();
+    if (!rbA) {
+        if (!je.reported) Log::Error("physics: Joint on " + Where(j.Object()) + " needs a RigidBody on its object");
+        je.reported = true;
+        return false;
+    }
+    BodyEntry* a = rbA->entry_;
+    if (!a || !a->inWorld) return false;
+    BodyEntry* b = nullptr;
+    if (j.connectedBody.GetHandle().index != 0) {
+        RigidBody* rbB = j.connectedBody.Get();
+        if (!rbB || !rbB->entry_ || !rbB->entry_->inWorld) return false;
+        b = rbB->entry_;
+        if (b == a) {
+            if (!je.reported) Log::Error("physics: Joint on " + Where(j.Object()) + " is connected to its own body");
+            je.reported = true;
+            return false;
+        }
+    }
+    const Transform& t = j.Object().Transform();
+    Vec3 ax = t.TransformDirection(j.axis);
+    Vec3 sw = t.TransformDirection(j.swingAxis);
+    const Vec3 anchorW = t.TransformPoint(j.anchor);
+    if (!IsFinite(ax) || !IsFinite(sw) || !IsFinite(anchorW) || glm::length(ax) < 1e-6f) {
+        if (!je.reported) Log::Error("physics: Joint on " + Where(j.Object()) + " has a zero or non-finite axis or anchor");
+        je.reported = true;
+        return false;
+    }
+    ax = glm::normalize(ax);
+    sw -= ax * glm::dot(sw, ax);
+    if (glm::length(sw) < 1e-6f) sw = std::abs(ax.y) < 0.9f ? glm::cross(ax, kUp) : glm::cross(ax, kRight);
+    sw = glm::normalize(sw);
+    const Vec3 third = glm::cross(ax, sw);
+    const float lo = glm::radians(std::min(j.lowTwistLimit, j.highTwistLimit));
+    const float hi = glm::radians(std::max(j.lowTwistLimit, j.highTwistLimit));
+    btMatrix3x3 basis;
+    if (j.kind == JointKind::Hinge) {
+        // The hinge turns about the frames' Z axis.
+        basis.setValue(sw.x, third.x, ax.x, sw.y, third.y, ax.y, sw.z, third.z, ax.z);
+    } else {
+        // Cone twist: twist about X; an uneven twist range is centred by turning the frame.
+        const float mid = j.kind == JointKind::ConeTwist ? (lo + hi) * 0.5f : 0.0f;
+        const Quat turn = glm::angleAxis(mid, ax);
+        const Vec3 y = turn * sw, z = turn * third;
+        basis.setValue(ax.x, y.x, z.x, ax.y, y.y, z.y, ax.z, y.z, z.z);
+    }
+    const btTransform frameW(basis, ToBt(anchorW));
+    btRigidBody& bodyA = *a->body;
+    btRigidBody& bodyB = b ? *b->body : btTypedConstraint::getFixedBody();
+    const btTransform frameA = bodyA.getCenterOfMassTransform().inverse() * frameW;
+    const btTransform frameB = b ? bodyB.getCenterOfMassTransform().inverse() * frameW : frameW;
+    std::unique_ptr<btTypedConstraint> c;
+    switch (j.kind) {
+        case JointKind::ConeTwist: {
+            auto ct = std::make_unique<btConeTwistConstraint>(bodyA, bodyB, frameA, frameB);
+            ct->setLimit(glm::radians(std::max(0.0f, j.swing1Limit)), glm::radians(std::max(0.0f, j.swing2Limit)),
+                         (hi - lo) * 0.5f);
+            c = std::move(ct);
+            break;
+        }
+        case JointKind::Hinge: {
+            auto h = std::make_unique<btHingeConstraint>(bodyA, bodyB, frameA, frameB);
+            h->setLimit(lo, hi);
+            c = std::move(h);
+            break;
+        }
+        case JointKind::Fixed: {
+            auto f = std::make_unique<btFixedConstraint>(bodyA, bodyB, frameA, frameB);
+            // Stiffer than the default so a long lever does not sag visibly.
+            for (int axis = 0; axis < 6; ++axis) {
+                f->setParam(BT_CONSTRAINT_STOP_ERP, 0.8f, axis);
+                f->setParam(BT_CONSTRAINT_STOP_CFM, 0.0f, axis);
+            }
+            c = std::move(f);
+            break;
+        }
+    }
+    dynamics_.addConstraint(c.get(), !j.enableCollision);
+    je.constraint = std::move(c);
+    je.a = a;
+    je.b = b;
+    je.reported = false;
+    return true;
+}
+
+// =============================================================================================
+// Frame
+
+void PhysicsWorld::SyncAll() {
+    syncedPhase_ = phase_;
+    const bool params = paramsDue_;
+    paramsDue_ = false;
+    for (size_t i = 0; i < proxies_.size(); ++i) SyncProxy(*proxies_[i], false, params);
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        BodyEntry& b = *bodies_[i];
+        RigidBody& rb = *b.component;
+        const bool wantKinematic = rb.isKinematic_ || !Positive(rb.mass_);
+        if (b.dirty || wantKinematic != b.kinematic || (!b.kinematic && rb.mass_ != b.appliedMass)) {
+            RebuildBody(b);
+            continue;
+        }
+        if (rb.drag_ != b.appliedDrag || rb.angularDrag_ != b.appliedAngularDrag ||
+            (rb.useGravity_ && !b.kinematic) != b.appliedGravity ||
+            static_cast<uint32_t>(rb.constraints_) != b.appliedConstraints)
+            ApplyBodyState(b);
+        const Transform& t = b.object->Transform();
+        if (t.Version() == b.version) continue;
+        b.version = t.Version();
+        if (b.object->Parent() != b.parent) {
+            b.parent = b.object->Parent();
+            b.depth = 0;
+            for (const SceneObject* o = b.parent; o; o = o->Parent()) ++b.depth;
+            writeOrderDirty_ = true;
+        }
+        const Vec3 opos = t.Position();
+        const Quat orot = t.Rotation();
+        if (!IsFinite(opos) || !IsFinite(orot)) {
+            if (!b.reportedPose)
+                Log::Error("physics: the rigid body of " + Where(*b.object) + " was given a non-finite pose; ignored");
+            b.reportedPose = true;
+            continue;
+        }
+        b.reportedPose = false;
+        const btTransform comT = BodyTransformFromObject(b);
+        if (b.kinematic) {
+            b.body->setWorldTransform(comT);  // reached during the next step
+        } else {
+            // Game code moved a dynamic body: a teleport that keeps its velocity.
+            b.body->setWorldTransform(comT);
+            b.body->setInterpolationWorldTransform(comT);
+            b.body->activate(true);
+        }
+    }
+    for (auto& w : wheels_)
+        if (!w->body) AddWheel(*w->wheel);
+    if (jointsPending_) TryBuildJoints();
+    RebuildBusyTrees();
+}
+
+void PhysicsWorld::Step(float dt) {
+    if (!(dt > 0.0f)) return;
+    stepping_ = true;
+    SyncAll();
+    UpdateWheels(dt);
+    for (auto& b : bodies_)
+        if (b->body) {
+            b->preLinear = b->body->getLinearVelocity();
+            b->preAngular = b->body->getAngularVelocity();
+        }
+    dynamics_.stepSimulation(dt, 0);
+
+    if (writeOrderDirty_) {
+        writeOrder_.clear();
+        for (auto& b : bodies_) writeOrder_.push_back(b.get());
+        std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
+                         [](const BodyEntry* x, const BodyEntry* y) { return x->depth < y->depth; });
+        writeOrderDirty_ = false;
+    }
+    // Parents first, so a child's pose is not moved again by its parent's.
+    std::vector<BodyEntry*>& written = scratchBodies_;
+    written.clear();
+    for (BodyEntry* b : writeOrder_)
+        if (b->inWorld && !b->kinematic && b->body->isActive()) {
+            WriteBodyToObject(*b);
+            written.push_back(b);
+        }
+    for (BodyEntry* b : written) b->version = b->object->Transform().Version();
+    // Only the colliders of bodies that moved need re-reading; everything else was read above.
+    for (BodyEntry* b : written)
+        for (size_t i = 0; i < b->children.size(); ++i) SyncProxy(*b->children[i], false, false);
+    UpdateWheelPoses();
+    GatherCollisions();
+    GatherTriggers();
+    for (btDbvt& t : trees_)
+        if (t.m_root) t.optimizeIncremental(1);
+    stepping_ = false;
+}
+
+// =============================================================================================
+// Contacts
+
+namespace {
+uint64_t PairOf(uint32_t a, uint32_t b) {
+    if (a > b) std::swap(a, b);
+    return (uint64_t(a) << 32) | b;
+}
+
+template <class F>
+void VisitAabb(const btDbvtNode* n, const btDbvtVolume& v, F&& f) {
+    if (!n || !Intersect(n->volume, v)) return;
+    if (n->isleaf()) {
+        f(static_cast<Proxy*>(n->data));
+        return;
+    }
+    VisitAabb(n->childs[0], v, f);
+    VisitAabb(n->childs[1], v, f);
+}
+}  // namespace
+
+void PhysicsWorld::GatherTriggers() {
+    scratchPairs_.clear();
+    // Trees that hold anything: a pair needs a trigger, so without trigger leaves there is none.
+    uint64_t triggerTrees = 0, solidTrees = 0;
+    for (int t = 0; t < kTreeCount; ++t)
+        if (trees_[static_cast<size_t>(t)].m_root) ((t & 1) ? triggerTrees : solidTrees) |= uint64_t(1) << t;
+    for (size_t i = 0; triggerTrees != 0 && i < proxies_.size(); ++i) {
+        Proxy& p = *proxies_[i];
+        if (!p.leaf || !p.Moving()) continue;
+        btVector3 mn, mx;
+        p.shape->getAabb(p.co.getWorldTransform(), mn, mx);
+        const btDbvtVolume vol = btDbvtVolume::FromMM(mn, mx);
+        auto consider = [&](Proxy* q) {
+            if (q == &p || q->object == p.object || (p.body && q->body == p.body)) return;
+            if (!p.trigger && !q->trigger) return;
+            if (!ProxiesOverlap(p, *q)) return;
+            scratchPairs_.push_back({PairOf(p.id, q->id), p.id < q->id ? p.collider : q->collider,
+                                     p.id < q->id ? q->collider : p.collider});
+        };
+        // A moving solid meets triggers; a moving trigger meets everything.
+        for (uint64_t bits = p.trigger ? (triggerTrees | solidTrees) : triggerTrees; bits; bits &= bits - 1)
+            VisitAabb(trees_[static_cast<size_t>(__builtin_ctzll(bits))].m_root, vol, consider);
+    }
+    std::sort(scratchPairs_.begin(), scratchPairs_.end());
+    scratchPairs_.erase(std::unique(scratchPairs_.begin(), scratchPairs_.end(),
+                                    [](const PairKey& x, const PairKey& y) { return x.key == y.key; }),
+                        scratchPairs_.end());
+    // Enters: in the new set only; exits: in the old set only.
+    size_t i = 0, k = 0;
+    while (i < scratchPairs_.size() || k < triggerPairs_.size()) {
+        if (k == triggerPairs_.size() || (i < scratchPairs_.size() && scratchPairs_[i].key < triggerPairs_[k].key)) {
+            pendingTriggers_.push_back({scratchPairs_[i].a, scratchPairs_[i].b, true});
+            ++i;
+        } else if (i == scratchPairs_.size() || triggerPairs_[k].key < scratchPairs_[i].key) {
+            pendingTriggers_.push_back({triggerPairs_[k].a, triggerPairs_[k].b, false});
+            ++k;
+        } else {
+            ++i;
+            ++k;
+        }
+    }
+    triggerPairs_.swap(scratchPairs_);
+}
+
+namespace {
+Proxy* ResolveProxy(const btCollisionObject* co, int childIndex) {
+    if (co->getUserIndex() == kUserProxy) return static_cast<Proxy*>(co->getUserPointer());
+    if (co->getUserIndex() != kUserBody) return nullptr;
+    auto* b = static_cast<BodyEntry*>(co->getUserPointer());
+    Proxy* first = nullptr;
+    for (Proxy* p : b->children) {
+        if (p->childIndex < 0) continue;
+        if (p->childIndex == childIndex) return p;
+        if (!first) first = p;
+    }
+    return first;
+}
+
+// Velocity of a point before the step's impacts changed it.
+Vec3 VelocityAt(const btCollisionObject* co, const btVector3& point) {
+    if (co->getUserIndex() != kUserBody) return Vec3(0.0f);
+    const auto* b = static_cast<const BodyEntry*>(co->getUserPointer());
+    if (!b->body) return Vec3(0.0f);
+    return ToVec(b->preLinear + b->preAngular.cross(point - b->body->getCenterOfMassPosition()));
+}
+}  // namespace
+
+void PhysicsWorld::GatherCollisions() {
+    struct Found {
+        uint64_t key;
+        Proxy* a;  // lower id
+        Proxy* b;
+        Collision forA, forB;
+    };
+    std::vector<Found> found;
+    const int n = dispatcher_.getNumManifolds();
+    for (int m = 0; m < n; ++m) {
+        btPersistentManifold* man = dispatcher_.getManifoldByIndexInternal(m);
+        const btCollisionObject* o0 = man->getBody0();
+        const btCollisionObject* o1 = man->getBody1();
+        for (int c = 0; c < man->getNumContacts(); ++c) {
+            const btManifoldPoint& pt = man->getContactPoint(c);
+            if (pt.getDistance() > kContactSlop) continue;
+            Proxy* p0 = ResolveProxy(o0, pt.m_index0);
+            Proxy* p1 = ResolveProxy(o1, pt.m_index1);
+            if (!p0 || !p1 || p0 == p1) continue;
+            const uint64_t key = PairOf(p0->id, p1->id);
+            auto it = std::find_if(found.begin(), found.end(), [&](const Found& f) { return f.key == key; });
+            const bool zeroIsA = p0->id < p1->id;
+            if (it == found.end()) {
+                found.push_back({key, zeroIsA ? p0 : p1, zeroIsA ? p1 : p0, {}, {}});
+                it = found.end() - 1;
+                const Vec3 v0 = VelocityAt(o0, pt.m_positionWorldOnA);
+                const Vec3 v1 = VelocityAt(o1, pt.m_positionWorldOnB);
+                it->forA.relativeVelocity = zeroIsA ? v1 - v0 : v0 - v1;
+                it->forB.relativeVelocity = -it->forA.relativeVelocity;
+            }
+            // Bullet's normal points from body 1 toward body 0.
+            const Vec3 n01 = ToVec(pt.m_normalWorldOnB);
+            const Vec3 point = ToVec((pt.m_positionWorldOnA + pt.m_positionWorldOnB) * 0.5f);
+            const Vec3 impulse = n01 * pt.getAppliedImpulse();
+            ContactPoint onA{point, zeroIsA ? n01 : -n01, pt.getDistance()};
+            ContactPoint onB{point, -onA.normal, pt.getDistance()};
+            it->forA.contacts.push_back(onA);
+            it->forB.contacts.push_back(onB);
+            it->forA.impulse += zeroIsA ? impulse : -impulse;
+            it->forB.impulse -= zeroIsA ? impulse : -impulse;
+        }
+    }
+    scratchPairs_.clear();
+    for (const Found& f : found) scratchPairs_.push_back({f.key, f.a->collider, f.b->collider});
+    std::sort(scratchPairs_.begin(), scratchPairs_.end());
+    for (Found& f : found) {
+        const bool known = std::binary_search(collisionPairs_.begin(), collisionPairs_.end(), PairKey{f.key, {}, {}});
+        if (known) continue;
+        pendingCollisions_.push_back({f.a->collider, f.b->collider, std::move(f.forA), std::move(f.forB)});
+    }
+    collisionPairs_.swap(scratchPairs_);
+}
+
+void PhysicsWorld::Deliver() {
+    if (!World::HasCurrent()) {
+        pendingTriggers_.clear();
+        pendingCollisions_.clear();
+        return;
+    }
+    World& world = World::Current();
+    // The collider's object hears it, and so does the object of its rigid body when that differs.
+    auto targets = [](Collider& c, SceneObject*& second) -> SceneObject& {
+        second = nullptr;
+        if (RigidBody* rb = c.AttachedRigidBody(); rb && &rb->Object() != &c.Object()) second = &rb->Object();
+        return c.Object();
+    };
+    std::vector<PendingTrigger> triggers;
+    triggers.swap(pendingTriggers_);
+    for (const PendingTrigger& t : triggers) {
+        for (int side = 0; side < 2; ++side) {
+            Collider* self = side == 0 ? t.a.Get() : t.b.Get();
+            Collider* other = side == 0 ? t.b.Get() : t.a.Get();
+            if (!self || !other) break;
+            SceneObject* second;
+            SceneObject& first = targets(*self, second);
+            Ref<SceneObject> secondRef(second);
+            if (t.enter)
+                world.DeliverTriggerEnter(first, *other);
+            else
+                world.DeliverTriggerExit(first, *other);
+            if (SceneObject* s = secondRef.Get()) {
+                if (t.enter)
+                    world.DeliverTriggerEnter(*s, *other);
+                else
+                    world.DeliverTriggerExit(*s, *other);
+            }
+        }
+    }
+    std::vector<PendingCollision> collisions;
+    collisions.swap(pendingCollisions_);
+    for (PendingCollision& c : collisions) {
+        for (int side = 0; side < 2; ++side) {
+            Collider* self = side == 0 ? c.a.Get() : c.b.Get();
+            Collider* other = side == 0 ? c.b.Get() : c.a.Get();
+            if (!self || !other) break;
+            Collision& col = side == 0 ? c.forA : c.forB;
+            col.collider = other;
+            col.thisCollider = self;
+            col.rigidbody = other->AttachedRigidBody();
+            col.object = &other->Object();
+            SceneObject* second;
+            SceneObject& first = targets(*self, second);
+            Ref<SceneObject> secondRef(second);
+            world.DeliverCollisionEnter(first, col);
+            if (SceneObject* s = secondRef.Get()) world.DeliverCollisionEnter(*s, col);
+        }
+    }
+}
+
+}  // namespace engine::physics_internal
