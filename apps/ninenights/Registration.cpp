@@ -1,5 +1,7 @@
 #include "Registration.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <variant>
@@ -13,10 +15,15 @@
 #include "engine/content/ContentSettings.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Browser.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/render/ScreenshotWriter.h"
+#include "engine/render/WindowedHost.h"
 #include "engine/script/ScriptRunner.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/SqliteStore.h"
@@ -125,6 +132,7 @@ void RegisterAllTypes() {
     engine::RegisterUiTypes();
     engine::RegisterAudioTypes();
     engine::RegisterPhysicsTypes();
+    engine::RegisterRenderTypes();
     engine::RegisterAnimationTypes();
     engine::RegisterTimelineTypes();
 }
@@ -157,11 +165,78 @@ bool InstallServices(engine::Runtime& rt, const HostOptions& host, const Json& s
         .backend = host.headless ? engine::AudioBackendKind::Null : engine::AudioBackendKind::Sdl,
         .contentDir = engine::ContentRoot::Get(),
         .settings = engine::AudioSettings::Parse(engine::ContentSettings::Section("audio"))}));
+    engine::InstallRenderSystem(rt);  // null renderer until a window exists
     return true;
 }
 
-void ShutdownServices(engine::Runtime&) {}
+void ShutdownServices(engine::Runtime&) { engine::KeyValueStore::Current().Flush(); }
 
-int RunWindowed(engine::Runtime&, const ProgramOptions&, engine::ScriptRunner&) { return -1; }
+namespace {
+engine::WindowedOptions WindowSettings() {
+    engine::WindowedOptions w;
+    const Json& s = engine::ContentSettings::Section("window");
+    if (s.is_object()) {
+        if (s.contains("width") && s["width"].is_number_integer()) w.width = std::clamp(s["width"].get<int>(), 320, 7680);
+        if (s.contains("height") && s["height"].is_number_integer()) w.height = std::clamp(s["height"].get<int>(), 240, 4320);
+        if (s.contains("fullscreen") && s["fullscreen"].is_boolean()) w.fullscreen = s["fullscreen"].get<bool>();
+        if (s.contains("vsync") && s["vsync"].is_boolean()) w.vsync = s["vsync"].get<bool>();
+    }
+    w.title = "Nine Nights";
+    return w;
+}
+}  // namespace
+
+int RunWindowed(engine::Runtime& rt, const ProgramOptions& o, engine::ScriptRunner& runner) {
+    const bool scripted = !o.script.empty();
+    if (!o.screenshot.empty()) {
+        engine::ScreenshotOptions shot;
+        shot.path = o.screenshot;
+        shot.frames = std::max(3, o.frames.value_or(3));
+        shot.frameTime = o.frameTime;
+        shot.window = WindowSettings();
+        shot.window.fullscreen = false;
+        if (scripted)
+            shot.step = [&] {
+                const bool more = runner.Update();
+                rt.Frame(o.frameTime);
+                return more;
+            };
+        std::string err;
+        if (!engine::CaptureScreenshot(rt, shot, &err)) {
+            engine::Log::Error("screenshot: " + err);
+            return 3;
+        }
+        engine::Log::Info("screenshot written to " + o.screenshot);
+        return scripted ? runner.Verdict() : 0;
+    }
+    if (!engine::HasDisplay()) return -1;
+    engine::WindowedHost host;
+    std::string err;
+    if (!host.Open(WindowSettings(), &err)) {
+        engine::Log::Error("window: " + err);
+        return -1;
+    }
+    host.SetQuitHandler([] { engine::KeyValueStore::Current().Flush(); });
+    if (auto* render = engine::RenderSystem::Current()) render->SetRenderer(host.GetRenderer());
+    auto last = std::chrono::steady_clock::now();
+    while (host.PumpEvents() && !rt.QuitRequested()) {
+        if (!host.Focused()) {
+            // The game stands still while the window is in the background (time scale untouched).
+            host.WaitForEvents(100);
+            last = std::chrono::steady_clock::now();
+            continue;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        const float dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
+        last = now;
+        // Mouse look in gameplay; a free pointer in menus and while time stands still (panels).
+        host.SetCursorLocked(rt.Scenes().ActiveSceneName() == "GamePlay" && engine::Time::TimeScale() > 0.0f);
+        rt.Frame(dt);
+        host.Present();
+    }
+    if (auto* render = engine::RenderSystem::Current()) render->SetRenderer(nullptr);
+    host.Close();
+    return rt.QuitRequested() ? rt.QuitCode() : 0;
+}
 
 }  // namespace ninenights

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Program.h"
+#include "engine/render/ScreenshotWriter.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Nine Nights: a first-person survival shooter"};
@@ -37,5 +38,7 @@ int main(int argc, char** argv) {
     if (seconds >= 0) o.seconds = seconds;
     if (seed >= 0) o.seed = static_cast<uint32_t>(seed);
     if (!o.script.empty() && o.screenshot.empty()) o.headless = true;
+    // A screenshot needs a display: without one, start again under a virtual one.
+    if (!o.screenshot.empty() && !engine::HasDisplay()) engine::RelaunchUnderVirtualDisplay(argc, argv);
     return ninenights::Run(o);
 }

@@ -1,0 +1,913 @@
+#include "engine/render/GlRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <fmt/format.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <algorithm>
+#include <array>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/render/GlShaders.h"
+#include "engine/render/MeshLibrary.h"
+#include "engine/render/RenderFrame.h"
+#include "engine/render/UiDrawList.h"
+
+namespace engine {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Shader programs
+
+class Program {
+public:
+    bool Build(const char* name, const char* vertex, const char* fragment) {
+        std::string log;
+        const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, log);
+        const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fragment, log) : 0;
+        if (vs && fs) {
+            id_ = glCreateProgram();
+            glAttachShader(id_, vs);
+            glAttachShader(id_, fs);
+            glLinkProgram(id_);
+            GLint ok = 0;
+            glGetProgramiv(id_, GL_LINK_STATUS, &ok);
+            if (!ok) {
+                log = InfoLog(id_, true);
+                glDeleteProgram(id_);
+                id_ = 0;
+            }
+        }
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        if (!id_) Log::Error(fmt::format("shader \"{}\" failed to build: {}", name, FirstLine(log)));
+        return id_ != 0;
+    }
+    void Release() {
+        if (id_) glDeleteProgram(id_);
+        id_ = 0;
+        locations_.clear();
+    }
+    bool Ok() const { return id_ != 0; }
+    void Use() const { glUseProgram(id_); }
+    // Locations cached by the address of the (literal) name.
+    GLint Loc(const char* name) {
+        auto it = locations_.find(name);
+        if (it != locations_.end()) return it->second;
+        const GLint loc = glGetUniformLocation(id_, name);
+        locations_.emplace(name, loc);
+        return loc;
+    }
+
+private:
+    static std::string FirstLine(const std::string& s) {
+        std::string line = s.substr(0, s.find('\n'));
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        return line.empty() ? "no message from the driver" : line;
+    }
+    static std::string InfoLog(GLuint object, bool program) {
+        GLint length = 0;
+        program ? glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length)
+                : glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+        std::string log(static_cast<size_t>(std::max(length, 1)), '\0');
+        program ? glGetProgramInfoLog(object, length, nullptr, log.data())
+                : glGetShaderInfoLog(object, length, nullptr, log.data());
+        log.resize(std::strlen(log.c_str()));
+        return log;
+    }
+    static GLuint Compile(GLenum type, const char* source, std::string& log) {
+        const GLuint s = glCreateShader(type);
+        glShaderSource(s, 1, &source, nullptr);
+        glCompileShader(s);
+        GLint ok = 0;
+        glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+        if (ok) return s;
+        log = InfoLog(s, false);
+        glDeleteShader(s);
+        return 0;
+    }
+
+    GLuint id_ = 0;
+    std::unordered_map<const char*, GLint> locations_;
+};
+
+void SetMat4(Program& p, const char* name, const Mat4& m) {
+    glUniformMatrix4fv(p.Loc(name), 1, GL_FALSE, glm::value_ptr(m));
+}
+void SetVec3(Program& p, const char* name, const Vec3& v) {
+    glUniform3fv(p.Loc(name), 1, glm::value_ptr(v));
+}
+void SetFloat(Program& p, const char* name, float v) {
+    glUniform1f(p.Loc(name), v);
+}
+void SetInt(Program& p, const char* name, int v) {
+    glUniform1i(p.Loc(name), v);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frustum culling
+
+struct Frustum {
+    std::array<Vec4, 6> planes;
+    explicit Frustum(const Mat4& m) {
+        auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+        planes = {row(3) + row(0), row(3) - row(0), row(3) + row(1),
+                  row(3) - row(1), row(3) + row(2), row(3) - row(2)};
+        for (Vec4& p : planes) p /= std::max(1e-12f, glm::length(Vec3(p)));
+    }
+    bool Sees(const Vec4& sphere) const {
+        for (const Vec4& p : planes)
+            if (glm::dot(Vec3(p), Vec3(sphere)) + p.w < -sphere.w) return false;
+        return true;
+    }
+};
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+};
+
+// What a mesh draw needs per instance; the layout the mesh shaders read (GlShaders.h).
+struct Instance {
+    Mat4 model;
+    Color color;
+    Vec3 emission;
+    glm::mat3 normal;
+};
+static_assert(sizeof(Instance) == 32 * sizeof(float), "instance attributes are tightly packed floats");
+
+struct SpriteVertex {
+    Vec3 position;
+    Vec4 color;
+    Vec2 uv;
+};
+
+// A texture-backed framebuffer.
+struct Target {
+    GLuint fbo = 0, color = 0, depth = 0;
+    GLuint msFbo = 0, msColor = 0, msDepth = 0;  // multisampled drawing buffers when msaa > 0
+    int width = 0, height = 0, samples = 0;
+};
+
+GLuint MakeTexture(GLint internal, int w, int h, GLenum format, GLenum type, GLint filter) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, w, h, 0, format, type, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return t;
+}
+
+void ReleaseTarget(Target& t) {
+    if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+    if (t.msFbo) glDeleteFramebuffers(1, &t.msFbo);
+    if (t.color) glDeleteTextures(1, &t.color);
+    if (t.depth) glDeleteTextures(1, &t.depth);
+    if (t.msColor) glDeleteRenderbuffers(1, &t.msColor);
+    if (t.msDepth) glDeleteRenderbuffers(1, &t.msDepth);
+    t = {};
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+struct GlRenderer::Impl {
+    Options options;
+    std::string driver;
+    Program lit, depth, flat, sprite, post;
+    std::vector<GpuMesh> meshes;                // by MeshLibrary id
+    std::vector<GLuint> sprites;                // by SpriteLibrary id
+    uint64_t meshSerial = 0, spriteSerial = 0;  // the libraries those belong to
+    Target scene;                               // colour + depth textures (resolved when multisampled)
+    Target savedDepth;                          // depth of the views before the first depth-only clear
+    Target final;                               // the composed image, shown and read back
+    GLuint shadowFbo = 0, shadowMap = 0;
+    int shadowSize = 0;
+    GLuint spriteVao = 0, spriteVbo = 0, emptyVao = 0;
+    std::vector<SpriteVertex> spriteVertices;
+    GLuint instanceVbo = 0;
+    std::vector<uint32_t> picks;
+    std::vector<Instance> instances;
+    Mat4 previousViewProjection{1.0f};
+    bool hasHistory = false;
+    bool composed = false;  // a frame is in `final`
+    bool warnedUi = false;
+
+    void Release();
+    void ReleaseMeshes();
+    void ReleaseSprites();
+    void EnsureTargets(int w, int h);
+    GpuMesh& Mesh(const MeshLibrary& library, uint32_t id);
+    GLuint SpriteTexture(const SpriteLibrary& library, uint32_t id);
+    Mat4 ShadowPass(const RenderFrame& f, const RenderView* main, MeshLibrary& library);
+    // Draws the meshes in `picks` (indices into f.meshes) instanced, one draw per mesh.
+    void DrawBatches(const RenderFrame& f, MeshLibrary& library, bool flatColours);
+    void DrawView(const RenderFrame& f, const RenderView& v, MeshLibrary& library, const Mat4& lightVp,
+                  bool shadows);
+    void DrawSprites(const RenderFrame& f, const RenderView& v);
+    void Resolve(bool colour, bool depthToo);
+    void SaveDepth();
+    void Compose(const RenderFrame& f, const RenderView* main, bool depthSaved);
+    void DrawCanvas(const UiDrawList& canvas, const SpriteLibrary& sprites);
+};
+
+void GlRenderer::Impl::Release() {
+    for (Program* p : {&lit, &depth, &flat, &sprite, &post}) p->Release();
+    ReleaseMeshes();
+    ReleaseSprites();
+    ReleaseTarget(scene);
+    ReleaseTarget(savedDepth);
+    ReleaseTarget(final);
+    if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+    if (shadowMap) glDeleteTextures(1, &shadowMap);
+    shadowFbo = shadowMap = 0;
+    shadowSize = 0;
+    if (spriteVao) glDeleteVertexArrays(1, &spriteVao);
+    if (spriteVbo) glDeleteBuffers(1, &spriteVbo);
+    if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
+    instanceVbo = 0;
+    if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
+    spriteVao = spriteVbo = emptyVao = 0;
+    composed = false;
+}
+
+void GlRenderer::Impl::ReleaseMeshes() {
+    for (GpuMesh& m : meshes) {
+        if (m.vao) glDeleteVertexArrays(1, &m.vao);
+        if (m.vbo) glDeleteBuffers(1, &m.vbo);
+        if (m.ibo) glDeleteBuffers(1, &m.ibo);
+    }
+    meshes.clear();
+}
+
+void GlRenderer::Impl::ReleaseSprites() {
+    for (GLuint t : sprites)
+        if (t) glDeleteTextures(1, &t);
+    sprites.clear();
+}
+
+void GlRenderer::Impl::EnsureTargets(int w, int h) {
+    const int samples = options.msaa;
+    if (scene.width == w && scene.height == h && scene.samples == samples) return;
+    ReleaseTarget(scene);
+    ReleaseTarget(savedDepth);
+    ReleaseTarget(final);
+    scene.width = savedDepth.width = final.width = w;
+    scene.height = savedDepth.height = final.height = h;
+    scene.samples = samples;
+
+    scene.color = MakeTexture(GL_RGBA8, w, h, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
+    scene.depth = MakeTexture(GL_DEPTH_COMPONENT24, w, h, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, GL_NEAREST);
+    glGenFramebuffers(1, &scene.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, scene.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scene.color, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, scene.depth, 0);
+    if (samples > 0) {
+        glGenRenderbuffers(1, &scene.msColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, scene.msColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        glGenRenderbuffers(1, &scene.msDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, scene.msDepth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+        glGenFramebuffers(1, &scene.msFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, scene.msFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scene.msColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scene.msDepth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Log::Warning(fmt::format("{}x multisampling is not available here; drawing without it", samples));
+            glDeleteFramebuffers(1, &scene.msFbo);
+            glDeleteRenderbuffers(1, &scene.msColor);
+            glDeleteRenderbuffers(1, &scene.msDepth);
+            scene.msFbo = scene.msColor = scene.msDepth = 0;
+            options.msaa = 0;
+            scene.samples = 0;
+        }
+    }
+    savedDepth.depth =
+        MakeTexture(GL_DEPTH_COMPONENT24, w, h, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, GL_NEAREST);
+    glGenFramebuffers(1, &savedDepth.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, savedDepth.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, savedDepth.depth, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+
+    final.color = MakeTexture(GL_RGBA8, w, h, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
+    glGenFramebuffers(1, &final.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, final.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, final.color, 0);
+    composed = false;
+    hasHistory = false;
+}
+
+GpuMesh& GlRenderer::Impl::Mesh(const MeshLibrary& library, uint32_t id) {
+    if (id >= library.Count()) id = MeshLibrary::kPlaceholder;
+    if (meshes.size() < library.Count()) meshes.resize(library.Count());
+    GpuMesh& g = meshes[id];
+    if (g.vao) return g;
+    const MeshData& m = library.Get(id);
+    std::vector<float> interleaved;
+    interleaved.reserve(m.VertexCount() * 8);
+    for (size_t i = 0; i < m.VertexCount(); ++i) {
+        const Vec3 n = i < m.normals.size() ? m.normals[i] : Vec3(0, 1, 0);
+        const Vec2 uv = i < m.uvs.size() ? m.uvs[i] : Vec2(0.0f);
+        interleaved.insert(interleaved.end(),
+                           {m.positions[i].x, m.positions[i].y, m.positions[i].z, n.x, n.y, n.z, uv.x, uv.y});
+    }
+    glGenVertexArrays(1, &g.vao);
+    glBindVertexArray(g.vao);
+    glGenBuffers(1, &g.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)),
+                 interleaved.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &g.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
+                 m.indices.data(), GL_STATIC_DRAW);
+    const GLsizei stride = 8 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glBindVertexArray(0);
+    g.count = static_cast<GLsizei>(m.indices.size());
+    return g;
+}
+
+GLuint GlRenderer::Impl::SpriteTexture(const SpriteLibrary& library, uint32_t id) {
+    if (id >= library.Count()) id = SpriteLibrary::kPlaceholder;
+    if (sprites.size() < library.Count()) sprites.resize(library.Count(), 0);
+    if (sprites[id]) return sprites[id];
+    const ImageData& img = library.Get(id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    GLuint t = MakeTexture(GL_RGBA8, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    img.rgba.data());
+    sprites[id] = t;
+    return t;
+}
+
+Mat4 GlRenderer::Impl::ShadowPass(const RenderFrame& f, const RenderView* main, MeshLibrary& library) {
+    const RenderEnvironment& env = f.environment;
+    const RenderLight& sun = f.lights.front();
+    const int size = std::clamp(env.shadowResolution, 256, 4096);
+    if (size != shadowSize) {
+        if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+        if (shadowMap) glDeleteTextures(1, &shadowMap);
+        shadowMap =
+            MakeTexture(GL_DEPTH_COMPONENT24, size, size, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &shadowFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        shadowSize = size;
+    }
+    // An orthographic box around the part of the main view nearest the camera.
+    const Mat4 cameraToWorld = glm::inverse(main->view);
+    const Vec3 forward = glm::normalize(Vec3(cameraToWorld * Vec4(0, 0, -1, 0)));
+    const float distance = std::max(1.0f, env.shadowDistance);
+    const float radius = distance * 0.6f;
+    Vec3 centre = main->position + forward * (distance * 0.5f);
+    const Vec3 dir = glm::normalize(sun.direction);
+    const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    Mat4 lightView = glm::lookAt(centre - dir * radius * 3.0f, centre, up);
+    // Move the box in whole texels so shadow edges do not crawl as the camera moves.
+    const float texel = 2.0f * radius / static_cast<float>(size);
+    Vec4 origin = lightView * Vec4(0, 0, 0, 1);
+    const Vec4 snapped(std::round(origin.x / texel) * texel, std::round(origin.y / texel) * texel, origin.z,
+                       1);
+    lightView = glm::translate(Mat4(1.0f), Vec3(snapped - origin)) * lightView;
+    const Mat4 lightVp = glm::ortho(-radius, radius, -radius, radius, 0.1f, radius * 6.0f) * lightView;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, size, size);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    depth.Use();
+    SetMat4(depth, "uViewProjection", lightVp);
+    const Frustum frustum(lightVp);
+    picks.clear();
+    for (uint32_t i = 0; i < f.meshes.size(); ++i) {
+        const RenderMesh& m = f.meshes[i];
+        if ((m.flags & static_cast<uint32_t>(MeshDrawFlags::CastsShadow)) &&
+            (m.layerBit & main->cullingMask) && frustum.Sees(m.bounds))
+            picks.push_back(i);
+    }
+    DrawBatches(f, library, false);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_CULL_FACE);
+    return lightVp;
+}
+
+void GlRenderer::Impl::DrawView(const RenderFrame& f, const RenderView& v, MeshLibrary& library,
+                                const Mat4& lightVp, bool shadows) {
+    const Mat4 vp = v.projection * v.view;
+    const Frustum frustum(vp);
+    const RenderEnvironment& env = f.environment;
+    const bool hasSun = !f.lights.empty() && f.lights.front().directional;
+
+    // The nearest point lights that can reach the view.
+    std::array<const RenderLight*, gl::kMaxPointLights> points{};
+    int pointCount = 0;
+    {
+        const int limit = std::clamp(env.maxPointLights, 0, gl::kMaxPointLights);
+        std::vector<std::pair<float, const RenderLight*>> candidates;
+        for (const RenderLight& l : f.lights)
+            if (!l.directional) candidates.push_back({glm::distance(l.position, v.position) - l.range, &l});
+        const size_t n = std::min(candidates.size(), static_cast<size_t>(limit));
+        std::partial_sort(candidates.begin(), candidates.begin() + static_cast<long>(n), candidates.end(),
+                          [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t i = 0; i < n; ++i) points[static_cast<size_t>(pointCount++)] = candidates[i].second;
+    }
+
+    // Meshes of the lit kind first, then the flat ones (placeholders, unlit, or everything when the
+    // lit shader could not be built).
+    for (int pass = 0; pass < 2; ++pass) {
+        Program& p = pass == 0 ? lit : flat;
+        if (!p.Ok()) continue;
+        p.Use();
+        SetMat4(p, "uViewProjection", vp);
+        if (pass == 0) {
+            SetVec3(p, "uAmbient", env.ambient);
+            SetInt(p, "uHasSun", hasSun ? 1 : 0);
+            if (hasSun) {
+                SetVec3(p, "uSunDirection", f.lights.front().direction);
+                SetVec3(p, "uSunColor", f.lights.front().color);
+            }
+            SetInt(p, "uShadows", shadows ? 1 : 0);
+            SetMat4(p, "uLightViewProjection", lightVp);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap : 0);
+            SetInt(p, "uShadowMap", 0);
+            if (shadowSize > 0)
+                glUniform2f(p.Loc("uShadowTexel"), 1.0f / static_cast<float>(shadowSize),
+                            1.0f / static_cast<float>(shadowSize));
+            SetInt(p, "uPointCount", pointCount);
+            for (int i = 0; i < pointCount; ++i) {
+                static constexpr std::array<const char*, gl::kMaxPointLights> pos{
+                    "uPointPosition[0]", "uPointPosition[1]", "uPointPosition[2]", "uPointPosition[3]",
+                    "uPointPosition[4]", "uPointPosition[5]", "uPointPosition[6]", "uPointPosition[7]"};
+                static constexpr std::array<const char*, gl::kMaxPointLights> col{
+                    "uPointColor[0]", "uPointColor[1]", "uPointColor[2]", "uPointColor[3]",
+                    "uPointColor[4]", "uPointColor[5]", "uPointColor[6]", "uPointColor[7]"};
+                static constexpr std::array<const char*, gl::kMaxPointLights> range{
+                    "uPointRange[0]", "uPointRange[1]", "uPointRange[2]", "uPointRange[3]",
+                    "uPointRange[4]", "uPointRange[5]", "uPointRange[6]", "uPointRange[7]"};
+                const size_t k = static_cast<size_t>(i);
+                SetVec3(p, pos[k], points[k]->position);
+                SetVec3(p, col[k], points[k]->color);
+                SetFloat(p, range[k], points[k]->range);
+            }
+            SetVec3(p, "uCameraPosition", v.position);
+            SetInt(p, "uFog", env.fog ? 1 : 0);
+            SetVec3(p, "uFogColor", Vec3(env.fogColor));
+            SetFloat(p, "uFogDensity", env.fogDensity);
+        }
+        const uint32_t flatBits =
+            static_cast<uint32_t>(MeshDrawFlags::Placeholder) | static_cast<uint32_t>(MeshDrawFlags::Unlit);
+        picks.clear();
+        for (uint32_t i = 0; i < f.meshes.size(); ++i) {
+            const RenderMesh& m = f.meshes[i];
+            if (!(m.layerBit & v.cullingMask)) continue;
+            const bool wantsFlat = (m.flags & flatBits) != 0 || !lit.Ok();
+            if (wantsFlat != (pass == 1)) continue;
+            if (frustum.Sees(m.bounds)) picks.push_back(i);
+        }
+        DrawBatches(f, library, pass == 1);
+    }
+    DrawSprites(f, v);
+}
+
+void GlRenderer::Impl::DrawBatches(const RenderFrame& f, MeshLibrary& library, bool flatColours) {
+    if (picks.empty()) return;
+    std::sort(picks.begin(), picks.end(),
+              [&](uint32_t a, uint32_t b) { return f.meshes[a].mesh < f.meshes[b].mesh; });
+    instances.clear();
+    instances.reserve(picks.size());
+    const bool magentaAll = !lit.Ok();
+    for (uint32_t i : picks) {
+        const RenderMesh& m = f.meshes[i];
+        Instance in;
+        in.model = m.model;
+        in.normal = glm::transpose(glm::inverse(glm::mat3(m.model)));
+        in.emission = m.emission;
+        if (!flatColours) {
+            in.color = m.color;
+        } else if (magentaAll || (m.flags & static_cast<uint32_t>(MeshDrawFlags::Placeholder))) {
+            in.color = Color(1, 0, 1, 1);
+        } else {
+            in.color = Color(Vec3(m.color) + m.emission, m.color.w);
+        }
+        instances.push_back(in);
+    }
+    if (!instanceVbo) glGenBuffers(1, &instanceVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
+                 instances.data(), GL_STREAM_DRAW);
+    constexpr GLsizei stride = sizeof(Instance);
+    for (size_t first = 0; first < picks.size();) {
+        const uint32_t id = f.meshes[picks[first]].mesh;
+        size_t last = first;
+        while (last < picks.size() && f.meshes[picks[last]].mesh == id) ++last;
+        const GpuMesh& g = Mesh(library, id);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        const size_t base = first * sizeof(Instance);
+        auto attribute = [&](GLuint loc, GLint size, size_t offset) {
+            glEnableVertexAttribArray(loc);
+            glVertexAttribPointer(loc, size, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(base + offset));
+            glVertexAttribDivisor(loc, 1);
+        };
+        for (GLuint c = 0; c < 4; ++c) attribute(3 + c, 4, offsetof(Instance, model) + c * sizeof(Vec4));
+        attribute(7, 4, offsetof(Instance, color));
+        attribute(8, 3, offsetof(Instance, emission));
+        for (GLuint c = 0; c < 3; ++c) attribute(9 + c, 3, offsetof(Instance, normal) + c * sizeof(Vec3));
+        glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(last - first));
+        first = last;
+    }
+    glBindVertexArray(0);
+}
+
+void GlRenderer::Impl::DrawSprites(const RenderFrame& f, const RenderView& v) {
+    if (!sprite.Ok() || (f.billboards.empty() && f.trails.empty())) return;
+    spriteVertices.clear();
+    const Mat4 cameraToWorld = glm::inverse(v.view);
+    const Vec3 right = Vec3(cameraToWorld[0]), up = Vec3(cameraToWorld[1]);
+    for (const RenderBillboard& b : f.billboards) {
+        if (!(b.layerBit & v.cullingMask)) continue;
+        const Vec3 r = right * (b.size * 0.5f), u = up * (b.size * 0.5f);
+        const SpriteVertex a{b.position - r - u, b.color, {0, 0}}, c{b.position + r - u, b.color, {1, 0}},
+            d{b.position + r + u, b.color, {1, 1}}, e{b.position - r + u, b.color, {0, 1}};
+        spriteVertices.insert(spriteVertices.end(), {a, c, d, a, d, e});
+    }
+    for (const RenderTrail& t : f.trails) {
+        if (!(t.layerBit & v.cullingMask)) continue;
+        const RenderTrailPoint* pts = f.trailPoints.data() + t.first;
+        for (uint32_t i = 0; i + 1 < t.count; ++i) {
+            const Vec3 p0 = pts[i].position, p1 = pts[i + 1].position;
+            const Vec3 along = p1 - p0;
+            if (glm::dot(along, along) < 1e-10f) continue;
+            const Vec3 toCamera = v.position - (p0 + p1) * 0.5f;
+            Vec3 side = glm::cross(along, toCamera);
+            const float len = glm::length(side);
+            if (len < 1e-8f) continue;
+            side *= t.width * 0.5f / len;
+            const Color c0(Vec3(t.color), t.color.w * pts[i].fade),
+                c1(Vec3(t.color), t.color.w * pts[i + 1].fade);
+            const SpriteVertex a{p0 - side, c0, {0, -1}}, b{p0 + side, c0, {1, -1}},
+                c{p1 + side, c1, {1, -1}}, d{p1 - side, c1, {0, -1}};
+            spriteVertices.insert(spriteVertices.end(), {a, b, c, a, c, d});
+        }
+    }
+    if (spriteVertices.empty()) return;
+    if (!spriteVao) {
+        glGenVertexArrays(1, &spriteVao);
+        glGenBuffers(1, &spriteVbo);
+        glBindVertexArray(spriteVao);
+        glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
+        const GLsizei stride = sizeof(SpriteVertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(SpriteVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(SpriteVertex, color)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(SpriteVertex, uv)));
+    }
+    glBindVertexArray(spriteVao);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteVertices.size() * sizeof(SpriteVertex)),
+                 spriteVertices.data(), GL_STREAM_DRAW);
+    sprite.Use();
+    SetMat4(sprite, "uViewProjection", v.projection * v.view);
+    SetVec3(sprite, "uCameraPosition", v.position);
+    SetInt(sprite, "uFog", f.environment.fog ? 1 : 0);
+    SetVec3(sprite, "uFogColor", Vec3(f.environment.fogColor));
+    SetFloat(sprite, "uFogDensity", f.environment.fogDensity);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(spriteVertices.size()));
+    glEnable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GlRenderer::Impl::Resolve(bool colour, bool depthToo) {
+    if (!scene.msFbo) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.msFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene.fbo);
+    if (colour)
+        glBlitFramebuffer(0, 0, scene.width, scene.height, 0, 0, scene.width, scene.height,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (depthToo)
+        glBlitFramebuffer(0, 0, scene.width, scene.height, 0, 0, scene.width, scene.height,
+                          GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+}
+
+void GlRenderer::Impl::SaveDepth() {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.msFbo ? scene.msFbo : scene.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, savedDepth.fbo);
+    glBlitFramebuffer(0, 0, scene.width, scene.height, 0, 0, scene.width, scene.height, GL_DEPTH_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, scene.msFbo ? scene.msFbo : scene.fbo);
+}
+
+void GlRenderer::Impl::Compose(const RenderFrame& f, const RenderView* main, bool depthSaved) {
+    glBindFramebuffer(GL_FRAMEBUFFER, final.fbo);
+    glViewport(0, 0, final.width, final.height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    if (!post.Ok()) {  // no effects: show the scene as it is
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.fbo);
+        glBlitFramebuffer(0, 0, scene.width, scene.height, 0, 0, final.width, final.height,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, final.fbo);
+        return;
+    }
+    const RenderPost& fx = f.post;
+    post.Use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, scene.color);
+    SetInt(post, "uScene", 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, depthSaved ? savedDepth.depth : scene.depth);
+    SetInt(post, "uDepth", 1);
+    glActiveTexture(GL_TEXTURE0);
+    glUniform2f(post.Loc("uTexel"), 1.0f / static_cast<float>(final.width),
+                1.0f / static_cast<float>(final.height));
+    SetFloat(post, "uAspect", static_cast<float>(final.width) / static_cast<float>(final.height));
+    SetInt(post, "uSamples", std::clamp(f.environment.effectSamples, 4, 32));
+    SetFloat(post, "uVignette", fx.vignette);
+    SetFloat(post, "uBlur", fx.blur);
+    SetFloat(post, "uMotionBlur", main ? fx.motionBlur : 0.0f);
+    SetFloat(post, "uOcclusion", main ? fx.ambientOcclusion : 0.0f);
+    Mat4 vp(1.0f);
+    if (main) {
+        vp = main->projection * main->view;
+        glUniform2f(post.Loc("uNearFar"), main->nearClip, main->farClip);
+        SetMat4(post, "uInverseViewProjection", glm::inverse(vp));
+        SetMat4(post, "uPreviousViewProjection", previousViewProjection);
+    }
+    SetInt(post, "uHasHistory", main && hasHistory ? 1 : 0);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    previousViewProjection = vp;
+    hasHistory = main != nullptr;
+}
+
+void GlRenderer::Impl::DrawCanvas(const UiDrawList& canvas, const SpriteLibrary& spriteLibrary) {
+    ImGuiIO& io = ImGui::GetIO();
+    ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    // The canvas was painted for the pointer's screen; Dear ImGui draws in the window's points.
+    const ImVec2 scale(
+        canvas.screenSize.x > 0 && io.DisplaySize.x > 0 ? canvas.screenSize.x / io.DisplaySize.x : 1.0f,
+        canvas.screenSize.y > 0 && io.DisplaySize.y > 0 ? canvas.screenSize.y / io.DisplaySize.y : 1.0f);
+    ImFont* font =
+        io.Fonts->Fonts.empty() ? nullptr : io.Fonts->Fonts.back();  // the host loads the canvas font last
+    for (const UiDrawCommand& cmd : canvas.commands) {
+        if (cmd.kind == UiDrawCommand::Kind::Triangles) {
+            const GLuint tex = SpriteTexture(spriteLibrary, cmd.texture);
+            dl->PushTextureID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)));
+            constexpr uint32_t kChunk = 6000;  // stays far below the 16-bit index limit per reserve
+            for (uint32_t done = 0; done < cmd.count; done += kChunk) {
+                const uint32_t n = std::min(kChunk, cmd.count - done);
+                dl->PrimReserve(static_cast<int>(n), static_cast<int>(n));
+                for (uint32_t i = 0; i < n; ++i) {
+                    const UiVertex& v = canvas.vertices[cmd.first + done + i];
+                    dl->PrimVtx(ImVec2(v.position.x / scale.x, v.position.y / scale.y),
+                                ImVec2(v.uv.x, v.uv.y), v.color);
+                }
+            }
+            dl->PopTextureID();
+            continue;
+        }
+        if (!font || cmd.first >= canvas.texts.size()) continue;
+        const UiText& t = canvas.texts[cmd.first];
+        const float size = std::max(1.0f, t.fontSize / scale.y);
+        const ImVec2 min(t.min.x / scale.x, t.min.y / scale.y), max(t.max.x / scale.x, t.max.y / scale.y);
+        const float boxWidth = std::max(1.0f, max.x - min.x);
+        const float wrap = t.wrap ? boxWidth : 0.0f;
+        // Lay the text out line by line so each line can be aligned on its own.
+        struct Line {
+            const char* begin;
+            const char* end;
+            float width;
+        };
+        std::vector<Line> lines;
+        const char* s = t.text.c_str();
+        const char* end = s + t.text.size();
+        const float fontScale = size / font->FontSize;
+        while (s < end) {
+            const char* lineEnd =
+                static_cast<const char*>(std::memchr(s, '\n', static_cast<size_t>(end - s)));
+            if (!lineEnd) lineEnd = end;
+            if (wrap > 0) {
+                const char* wrapAt = font->CalcWordWrapPositionA(fontScale, s, lineEnd, wrap);
+                if (wrapAt > s && wrapAt < lineEnd) lineEnd = wrapAt;
+            }
+            const float w = font->CalcTextSizeA(size, FLT_MAX, 0.0f, s, lineEnd).x;
+            lines.push_back({s, lineEnd, w});
+            s = lineEnd;
+            if (s < end && *s == '\n') ++s;
+            while (s < end && *s == ' ' && wrap > 0) ++s;  // a wrapped line does not start with a blank
+        }
+        const float height = static_cast<float>(lines.size()) * size;
+        const int column = static_cast<int>(t.align) % 3, row = static_cast<int>(t.align) / 3;
+        float y = row == 0 ? min.y : row == 1 ? (min.y + max.y - height) * 0.5f : max.y - height;
+        for (const Line& line : lines) {
+            const float x = column == 0   ? min.x
+                            : column == 1 ? (min.x + max.x - line.width) * 0.5f
+                                          : max.x - line.width;
+            dl->AddText(font, size, ImVec2(x, y), t.color, line.begin, line.end);
+            y += size;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(Options options, std::string* error) {
+    const int version = epoxy_gl_version();
+    if (version < 33 || !epoxy_is_desktop_gl()) {
+        if (error)
+            *error =
+                fmt::format("OpenGL 3.3 is needed; this context offers {}.{}", version / 10, version % 10);
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    options.msaa = options.msaa <= 0 ? 0 : options.msaa <= 2 ? 2 : options.msaa <= 4 ? 4 : 8;
+    impl->options = std::move(options);
+    auto str = [](GLenum e) {
+        const auto* s = reinterpret_cast<const char*>(glGetString(e));
+        return std::string(s ? s : "?");
+    };
+    impl->driver = fmt::format("{}, {}, {}", str(GL_VENDOR), str(GL_RENDERER), str(GL_VERSION));
+    const std::string& litFs = impl->options.litFragmentOverride;
+    impl->lit.Build("lit", gl::kLitVertex, litFs.empty() ? gl::kLitFragment : litFs.c_str());
+    impl->depth.Build("shadow depth", gl::kDepthVertex, gl::kDepthFragment);
+    impl->flat.Build("flat", gl::kFlatVertex, gl::kFlatFragment);
+    impl->sprite.Build("particles", gl::kSpriteVertex, gl::kSpriteFragment);
+    impl->post.Build("post-processing", gl::kPostVertex, gl::kPostFragment);
+    if (!impl->lit.Ok() && impl->flat.Ok())
+        Log::Error("meshes are drawn in flat magenta until the lit shader builds");
+    glGenVertexArrays(1, &impl->emptyVao);
+    return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(impl)));
+}
+
+GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+GlRenderer::~GlRenderer() = default;  // GPU objects go with the context; ReleaseGpu frees them earlier
+
+void GlRenderer::ReleaseGpu() {
+    if (released_) return;
+    impl_->Release();
+    released_ = true;
+}
+
+const std::string& GlRenderer::DriverDescription() const {
+    return impl_->driver;
+}
+
+bool GlRenderer::DrawsOverlay() const {
+    return static_cast<bool>(impl_->options.beginUiFrame);
+}
+
+PixelSize GlRenderer::ImageSize() const {
+    PixelSize s = impl_->options.drawableSize ? impl_->options.drawableSize() : PixelSize{};
+    s.width = std::max(1, s.width);
+    s.height = std::max(1, s.height);
+    return s;
+}
+
+void GlRenderer::Render(const RenderInputs& in) {
+    if (released_) return;
+    Impl& r = *impl_;
+    const RenderFrame& f = in.frame;
+    const PixelSize size = ImageSize();
+    r.EnsureTargets(size.width, size.height);
+    // A new render system (a new runtime on the same window) brings its own libraries.
+    if (r.meshSerial != in.meshes.Serial()) {
+        r.ReleaseMeshes();
+        r.meshSerial = in.meshes.Serial();
+    }
+    if (r.spriteSerial != in.sprites.Serial()) {
+        r.ReleaseSprites();
+        r.spriteSerial = in.sprites.Serial();
+    }
+
+    // Upload what this frame needs before any pass binds its own state.
+    for (const RenderMesh& m : f.meshes) r.Mesh(in.meshes, m.mesh);
+
+    const RenderView* main = nullptr;
+    for (const RenderView& v : f.views)
+        if (v.isMain) main = &v;
+    if (!main && !f.views.empty()) main = &f.views.front();
+
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
+    const bool shadows = f.environment.shadows && main && !f.lights.empty() && f.lights.front().directional &&
+                         f.lights.front().shadows && r.depth.Ok() && r.lit.Ok();
+    Mat4 lightVp(1.0f);
+    if (shadows) lightVp = r.ShadowPass(f, main, in.meshes);
+
+    const GLuint drawFbo = r.scene.msFbo ? r.scene.msFbo : r.scene.fbo;
+    glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
+    glViewport(0, 0, size.width, size.height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const bool needDepth = f.post.ambientOcclusion > 0 || f.post.motionBlur > 0;
+    bool depthSaved = false, drewAny = false;
+    for (const RenderView& v : f.views) {
+        if (v.clear == ClearFlags::Color) {
+            glClearColor(v.background.x, v.background.y, v.background.z, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else if (v.clear == ClearFlags::DepthOnly) {
+            // Depth effects see the world, not the weapon drawn over it: keep the world's depth.
+            if (needDepth && drewAny && !depthSaved) {
+                r.SaveDepth();
+                depthSaved = true;
+            }
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+        r.DrawView(f, v, in.meshes, lightVp, shadows);
+        drewAny = true;
+    }
+    r.Resolve(true, !depthSaved);
+    r.Compose(f, main, depthSaved);
+
+    // The canvas and the overlay, drawn by Dear ImGui into the composed image.
+    if (r.options.beginUiFrame) {
+        r.options.beginUiFrame();
+        r.DrawCanvas(in.canvas, in.sprites);
+        if (in.overlay) in.overlay();
+        ImGui::Render();
+        glBindFramebuffer(GL_FRAMEBUFFER, r.final.fbo);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    } else if (!in.canvas.commands.empty() && !r.warnedUi) {
+        Log::Warning("the canvas is not drawn: this renderer was created without an interface frame");
+        r.warnedUi = true;
+    }
+
+    // Show it.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.final.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, size.width, size.height, 0, 0, size.width, size.height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    r.composed = true;
+}
+
+bool GlRenderer::ReadImage(ImageData& out) const {
+    const Impl& r = *impl_;
+    if (released_ || !r.composed) return false;
+    const int w = r.final.width, h = r.final.height;
+    std::vector<uint8_t> flipped(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.final.fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    out.width = w;
+    out.height = h;
+    out.rgba.resize(flipped.size());
+    const size_t row = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y)  // OpenGL's rows run bottom-up
+        std::memcpy(out.rgba.data() + static_cast<size_t>(y) * row,
+                    flipped.data() + static_cast<size_t>(h - 1 - y) * row, row);
+    return true;
+}
+
+}  // namespace engine

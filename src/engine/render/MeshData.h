@@ -1,0 +1,30 @@
+#pragma once
+// Triangle mesh on the CPU side: one normal and one texture coordinate per vertex, 32-bit indices.
+// Front faces wind counter-clockwise as seen from the side their normal points to.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+struct MeshData {
+    std::vector<Vec3> positions;
+    std::vector<Vec3> normals;
+    std::vector<Vec2> uvs;
+    std::vector<uint32_t> indices;  // three per triangle
+    Vec3 boundsMin{0.0f}, boundsMax{0.0f};
+    Vec3 boundsCentre{0.0f};
+    float boundsRadius = 0;  // sphere around boundsCentre holding every vertex
+
+    size_t VertexCount() const { return positions.size(); }
+    size_t TriangleCount() const { return indices.size() / 3; }
+    // Recomputes the bounds from the positions.
+    void ComputeBounds();
+    // Smooth normals from the faces (area-weighted), for meshes that come without them.
+    void ComputeNormals();
+    // Swaps the winding of every triangle that does not face the way its vertex normals point.
+    void FixWinding();
+};
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#include "engine/render/QualitySettings.h"
+
+#include <algorithm>
+
+#include "engine/core/Runtime.h"
+
+namespace engine {
+
+void QualitySettings::SetLevel(int level) {
+    level_ = std::clamp(level, 0, kLevels - 1);
+}
+
+int QualitySettings::ShadowResolution() const {
+    return 512 << level_;
+}
+float QualitySettings::ShadowDistance() const {
+    return level_ == 0 ? 25.0f : level_ == 1 ? 40.0f : 60.0f;
+}
+int QualitySettings::MaxPointLights() const {
+    return 2 << level_;
+}
+int QualitySettings::EffectSamples() const {
+    return level_ == 0 ? 6 : level_ == 1 ? 10 : 16;
+}
+
+const char* QualitySettings::LevelName(int level) {
+    static const char* names[kLevels] = {"Low", "Medium", "High"};
+    return names[std::clamp(level, 0, kLevels - 1)];
+}
+
+QualitySettings* QualitySettings::Current() {
+    return Runtime::Exists() ? Runtime::Current().Find<QualitySettings>() : nullptr;
+}
+
+void QualitySettings::SetQualityLevel(int level) {
+    if (QualitySettings* q = Current()) q->SetLevel(level);
+}
+int QualitySettings::QualityLevel() {
+    const QualitySettings* q = Current();
+    return q ? q->Level() : 2;
+}
+void QualitySettings::SetShadowQuality(ShadowQuality s) {
+    if (QualitySettings* q = Current()) q->SetShadows(s);
+}
+
+}  // namespace engine

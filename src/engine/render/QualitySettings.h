@@ -1,0 +1,41 @@
+#pragma once
+// The graphics quality service: a level 0..2 (low, medium, high) and the shadow switch. The level
+// sets the shadow map's resolution and reach, the point lights per view and the effects' sample
+// counts. A runtime service: add it to the runtime (InstallRenderSystem does), reach it through
+// Current(); with none, the static helpers do nothing and report the defaults.
+#include "engine/core/Subsystem.h"
+
+namespace engine {
+
+enum class ShadowQuality { Disable, HardOnly, All };
+
+class QualitySettings : public Subsystem {
+public:
+    static constexpr int kLevels = 3;
+
+    const char* Name() const override { return "quality"; }
+
+    int Level() const { return level_; }
+    void SetLevel(int level);  // clamped to 0..2
+    ShadowQuality Shadows() const { return shadows_; }
+    void SetShadows(ShadowQuality s) { shadows_ = s; }
+    bool ShadowsOn() const { return shadows_ != ShadowQuality::Disable; }
+
+    int ShadowResolution() const;  // texels per side: 512, 1024, 2048
+    float ShadowDistance() const;  // world units in front of the main camera: 25, 40, 60
+    int MaxPointLights() const;    // per view: 2, 4, 8
+    int EffectSamples() const;     // blur and occlusion taps: 6, 10, 16
+
+    static const char* LevelName(int level);  // "Low", "Medium", "High"
+
+    static QualitySettings* Current();
+    static void SetQualityLevel(int level);
+    static int QualityLevel();
+    static void SetShadowQuality(ShadowQuality s);
+
+private:
+    int level_ = 2;
+    ShadowQuality shadows_ = ShadowQuality::All;
+};
+
+}  // namespace engine
