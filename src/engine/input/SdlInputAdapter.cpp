@@ -11,6 +11,9 @@ namespace engine {
 
 struct SdlInputAdapter::Pads {
     std::vector<SDL_GameController*> open;
+    // The first finger down acts as the pointer, so a tap clicks what a mouse click would.
+    bool fingerDown = false;
+    SDL_FingerID finger = 0;
     void Close(SDL_JoystickID id) {
         std::erase_if(open, [id](SDL_GameController* c) {
             if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) != id) return false;
@@ -130,6 +133,23 @@ void SdlInputAdapter::HandleEvent(const SDL_Event& e) {
             d.pointer = Vec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
             d.mouseDelta += Vec2(static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel));
             break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+            const bool primary = pads_->fingerDown ? e.tfinger.fingerId == pads_->finger : e.type == SDL_FINGERDOWN;
+            if (!primary) break;
+            const Vec2 screen = input->ScreenSize();
+            d.pointer = Vec2(e.tfinger.x * screen.x, e.tfinger.y * screen.y);
+            if (e.type == SDL_FINGERDOWN) {
+                pads_->fingerDown = true;
+                pads_->finger = e.tfinger.fingerId;
+                SetKey(d, Key::MouseLeft, true);
+            } else if (e.type == SDL_FINGERUP) {
+                pads_->fingerDown = false;
+                SetKey(d, Key::MouseLeft, false);
+            }
+            break;
+        }
         case SDL_MOUSEWHEEL:
             d.wheel += static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
             break;

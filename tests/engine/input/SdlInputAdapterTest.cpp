@@ -75,3 +75,31 @@ TEST(SdlInputAdapter, EventsBecomeVirtualAxesButtonsAndPointer) {
     EXPECT_EQ(Input::Fire().GetAxis("Jump"), 0.0f);
     EXPECT_EQ(input->ScreenSize(), Vec2(1920, 1080));
 }
+
+TEST(SdlInputAdapter, TheFirstFingerIsThePointerAndOtherFingersDoNotMoveIt) {
+    Runtime runtime;
+    InputSystem* input = runtime.AddSubsystem(std::make_unique<InputSystem>(InputSystemDef{.loadSettings = false}));
+    input->SetScreenSize(Vec2(1000.0f, 500.0f));
+    SdlInputAdapter adapter;
+    auto finger = [](Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        return e;
+    };
+    adapter.HandleEvent(finger(SDL_FINGERDOWN, 7, 0.25f, 0.5f));
+    adapter.HandleEvent(finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f));  // a second finger: ignored
+    runtime.Frame(1.0f / 60);
+    EXPECT_TRUE(Input::PointerDown());
+    EXPECT_FLOAT_EQ(Input::PointerPosition().x, 250.0f);
+    EXPECT_FLOAT_EQ(Input::PointerPosition().y, 250.0f);
+    adapter.HandleEvent(finger(SDL_FINGERUP, 8, 0.9f, 0.9f));
+    runtime.Frame(1.0f / 60);
+    EXPECT_TRUE(Input::PointerHeld());
+    adapter.HandleEvent(finger(SDL_FINGERUP, 7, 0.3f, 0.5f));
+    runtime.Frame(1.0f / 60);
+    EXPECT_TRUE(Input::PointerUp());
+    EXPECT_FLOAT_EQ(Input::PointerPosition().x, 300.0f);
+}
