@@ -80,6 +80,7 @@ int Run(const ProgramOptions& o) {
     runtime.Scenes().SetSource(&scenes);
     HostOptions host{o.headless, dataDir, o.ads};
     if (!InstallServices(runtime, host, doc)) return 3;
+    if (!ApplyScriptRecord(doc)) return 2;  // a bad record path is a malformed script
 
     std::string first = o.scene;
     if (first.empty() && doc.is_object() && doc.contains("scene")) first = doc["scene"].get<std::string>();

@@ -20,6 +20,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Browser.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/ScreenshotWriter.h"
@@ -36,6 +37,10 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTypes.h"
 #include "engine/web/WebSystem.h"
+#include "game/episode/EpisodeTypes.h"
+#include "game/state/GameScriptSteps.h"
+#include "game/state/SingletonStates.h"
+#include "game/state/StateTypes.h"
 
 namespace ninenights {
 
@@ -133,6 +138,8 @@ void RegisterAllTypes() {
     engine::RegisterAudioTypes();
     engine::RegisterPhysicsTypes();
     engine::RegisterRenderTypes();
+    game::RegisterStateTypes();
+    game::RegisterEpisodeTypes();
     engine::RegisterAnimationTypes();
     engine::RegisterTimelineTypes();
 }
@@ -140,12 +147,14 @@ void RegisterAllTypes() {
 void RegisterScriptSteps(engine::ScriptRunner& runner) {
     RegisterInputSteps(runner);
     RegisterStoreSteps(runner);
+    game::RegisterGameScriptSteps(runner);
 }
 
 bool InstallServices(engine::Runtime& rt, const HostOptions& host, const Json& script) {
     rt.AddSubsystem(std::make_unique<engine::StoreService>(
         std::make_unique<engine::SqliteStore>(engine::SqliteStoreDef{.path = engine::SqliteStore::FileIn(host.dataDir)})));
     if (!SeedStore(script)) return false;
+    game::SingletonStates::Install(rt);
     rt.AddSubsystem(std::make_unique<engine::WebSystem>());
     rt.AddSubsystem(std::make_unique<engine::Browser>(engine::BrowserDef{.headless = host.headless}));
     engine::AdSimulationSettings ads = engine::AdSimulationSettings::Parse(engine::ContentSettings::Section("ads"));
@@ -165,7 +174,8 @@ bool InstallServices(engine::Runtime& rt, const HostOptions& host, const Json& s
         .backend = host.headless ? engine::AudioBackendKind::Null : engine::AudioBackendKind::Sdl,
         .contentDir = engine::ContentRoot::Get(),
         .settings = engine::AudioSettings::Parse(engine::ContentSettings::Section("audio"))}));
-    engine::InstallRenderSystem(rt);  // null renderer until a window exists
+    engine::InstallRenderSystem(rt);  // null renderer until a window exists; adds the quality service
+    if (!rt.Find<engine::QualitySettings>()) rt.AddSubsystem(std::make_unique<engine::QualitySettings>());
     return true;
 }
 
@@ -185,6 +195,8 @@ engine::WindowedOptions WindowSettings() {
     return w;
 }
 }  // namespace
+
+bool ApplyScriptRecord(const Json& script) { return game::ApplyScriptRecord(script); }
 
 int RunWindowed(engine::Runtime& rt, const ProgramOptions& o, engine::ScriptRunner& runner) {
     const bool scripted = !o.script.empty();

@@ -26,6 +26,8 @@ void RegisterScriptSteps(engine::ScriptRunner& runner);
 // scene. False after logging why the run cannot start.
 bool InstallServices(engine::Runtime& runtime, const HostOptions& host, const nlohmann::ordered_json& script);
 void ShutdownServices(engine::Runtime& runtime);
+// The script's "record" member onto the content's record asset; false after logging a bad entry.
+bool ApplyScriptRecord(const nlohmann::ordered_json& script);
 // Plays in a window; -1 when no window could be opened (the caller then runs headless).
 int RunWindowed(engine::Runtime& runtime, const ProgramOptions& options, engine::ScriptRunner& runner);
 

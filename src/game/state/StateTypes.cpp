@@ -1,0 +1,19 @@
+#include "game/state/StateTypes.h"
+
+#include "engine/core/TypeRegistry.h"
+#include "game/state/AudioClips.h"
+#include "game/state/GameManager.h"
+#include "game/state/SaveData.h"
+#include "game/state/SoundManager.h"
+
+namespace game {
+
+void RegisterStateTypes() {
+    auto& r = engine::TypeRegistry::Instance();
+    r.Register<GameManager>("GameManager");
+    r.Register<SaveData>("SaveData");
+    r.Register<SoundManager>("SoundManager");
+    r.Register<AudioClips>("AudioClips");
+}
+
+}  // namespace game
