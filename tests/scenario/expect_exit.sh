@@ -6,6 +6,12 @@ want="$1"; shift
 pattern=""
 if [ "$1" != "--" ]; then pattern="$1"; shift; fi
 shift
+# Every run starts from a fresh data folder, as a first launch does.
+prev=""
+for a in "$@"; do
+  if [ "$prev" = "--data-dir" ]; then rm -rf -- "$a"; fi
+  prev="$a"
+done
 out=$("$@" 2>&1); got=$?
 if [ "$got" != "$want" ]; then
   echo "$out"; echo "expected exit code $want, got $got"; exit 1
