@@ -56,17 +56,17 @@ TweenSystem* TweenSystem::Current() {
     return s;
 }
 
-Tween TweenSystem::Start(TweenSpec spec) {
-    if (!spec.target.Get()) {
+Tween TweenSystem::Start(TweenSpec def) {
+    if (!def.target.Get()) {
         Log::Error("tween: its target is empty or already destroyed; the tween does nothing");
         return {};
     }
-    assert((spec.kind != TweenKind::Value || (spec.get && spec.set)) && "value tween without get/set?");
-    assert((spec.kind == TweenKind::Value || dynamic_cast<SceneObject*>(spec.target.Get())) &&
+    assert((def.kind != TweenKind::Value || (def.get && def.set)) && "value tween without get/set?");
+    assert((def.kind == TweenKind::Value || dynamic_cast<SceneObject*>(def.target.Get())) &&
            "transform tween on something that is not a scene object?");
-    if (spec.kind == TweenKind::Value && (!spec.get || !spec.set)) return {};
-    if (spec.kind == TweenKind::ShakeRotation) spec.duration = spec.shake.duration;
-    if (!(spec.duration >= 0.0f)) spec.duration = 0.0f;
+    if (def.kind == TweenKind::Value && (!def.get || !def.set)) return {};
+    if (def.kind == TweenKind::ShakeRotation) def.duration = def.shake.duration;
+    if (!(def.duration >= 0.0f)) def.duration = 0.0f;
 
     uint32_t index;
     if (!free_.empty()) {
@@ -81,8 +81,8 @@ Tween TweenSystem::Start(TweenSpec spec) {
     e = Entry{};
     e.generation = generation;
     e.bornInPass = walking_ ? pass_ : 0;  // newcomers wait for the next frame
-    e.ease = spec.kind == TweenKind::ShakeRotation ? Ease::Linear : Ease::Default;
-    e.spec = std::move(spec);
+    e.ease = def.kind == TweenKind::ShakeRotation ? Ease::Linear : Ease::Default;
+    e.def = std::move(def);
     e.alive = true;
     ++active_;
     return Tween(index, generation);
@@ -113,7 +113,7 @@ bool TweenSystem::IsActive(const Tween& t) const { return Find(t) != nullptr; }
 
 void TweenSystem::Kill(const Tween& t, bool complete) {
     if (!Find(t)) return;
-    RefTarget* target = entries_[t.index_].spec.target.Get();
+    RefTarget* target = entries_[t.index_].def.target.Get();
     if (complete && target) {
         Finish(t.index_, *target);
     } else {
@@ -125,7 +125,7 @@ int TweenSystem::KillTarget(Handle target, bool complete) {
     std::vector<Tween> hits;
     for (uint32_t i = 1; i < entries_.size(); ++i) {
         const Entry& e = entries_[i];
-        if (e.alive && e.spec.target.GetHandle() == target) hits.push_back(Tween(i, e.generation));
+        if (e.alive && e.def.target.GetHandle() == target) hits.push_back(Tween(i, e.generation));
     }
     int n = 0;
     for (const Tween& t : hits) {
@@ -138,7 +138,7 @@ int TweenSystem::KillTarget(Handle target, bool complete) {
 
 void TweenSystem::Begin(Entry& e, RefTarget& target) {
     e.started = true;
-    switch (e.spec.kind) {
+    switch (e.def.kind) {
         case TweenKind::Value:
             break;  // read by the caller: `get` is user code
         case TweenKind::Scale:
@@ -152,13 +152,13 @@ void TweenSystem::Begin(Entry& e, RefTarget& target) {
             break;
         case TweenKind::ShakeRotation:
             e.fromRotation = TransformOf(target).LocalRotation();
-            e.path = ShakePath(e.fromRotation, e.spec.shake, e.spec.duration);
+            e.path = ShakePath(e.fromRotation, e.def.shake, e.def.duration);
             break;
     }
 }
 
 void TweenSystem::Apply(Entry& e, RefTarget& target, float k, bool end) {
-    const TweenSpec& s = e.spec;
+    const TweenSpec& s = e.def;
     switch (s.kind) {
         case TweenKind::Value: {
             const Vec4 v = end ? s.to : e.from + (s.to - e.from) * k;
@@ -199,8 +199,8 @@ void TweenSystem::Finish(uint32_t index, RefTarget& target) {
         Entry& e = entries_[index];
         if (!e.started) {
             Begin(e, target);
-            if (e.spec.kind == TweenKind::Value) {
-                const Vec4 from = e.spec.get();
+            if (e.def.kind == TweenKind::Value) {
+                const Vec4 from = e.def.get();
                 entries_[index].from = from;
             }
         }
@@ -223,8 +223,8 @@ void TweenSystem::Release(uint32_t index) {
         freedWhileWalking_.push_back(index);
         return;
     }
-    e.spec.get = nullptr;
-    e.spec.set = nullptr;
+    e.def.get = nullptr;
+    e.def.set = nullptr;
     e.onComplete = nullptr;
     e.path.clear();
     free_.push_back(index);
@@ -238,7 +238,7 @@ void TweenSystem::Tweens(float dt, float unscaledDt) {
     for (uint32_t i = 1; i < n; ++i) {
         Entry& e = entries_[i];
         if (!e.alive || e.bornInPass == pass_) continue;
-        RefTarget* target = Registry::Resolve(e.spec.target.GetHandle());
+        RefTarget* target = Registry::Resolve(e.def.target.GetHandle());
         if (!target) {
             Release(i);  // the target died: no completion
             continue;
@@ -247,8 +247,8 @@ void TweenSystem::Tweens(float dt, float unscaledDt) {
         if (e.elapsed < e.delay) continue;
         if (!e.started) {
             Begin(e, *target);
-            if (e.spec.kind == TweenKind::Value) {
-                const Vec4 from = e.spec.get();
+            if (e.def.kind == TweenKind::Value) {
+                const Vec4 from = e.def.get();
                 entries_[i].from = from;
                 if (!entries_[i].alive) continue;  // `get` killed it
             }
@@ -256,18 +256,18 @@ void TweenSystem::Tweens(float dt, float unscaledDt) {
         Entry& cur = entries_[i];
         const float run = cur.elapsed - cur.delay;
         // A tween of N frames' length ends on its Nth frame despite float sums falling just short.
-        if (run + 1e-5f >= cur.spec.duration) {
+        if (run + 1e-5f >= cur.def.duration) {
             Finish(i, *target);
             continue;
         }
-        Apply(cur, *target, EaseValue(cur.ease, run / cur.spec.duration), false);
+        Apply(cur, *target, EaseValue(cur.ease, run / cur.def.duration), false);
     }
     if (!outer) return;
     walking_ = false;
     for (uint32_t i : freedWhileWalking_) {
         Entry& e = entries_[i];
-        e.spec.get = nullptr;
-        e.spec.set = nullptr;
+        e.def.get = nullptr;
+        e.def.set = nullptr;
         e.onComplete = nullptr;
         e.path.clear();
         free_.push_back(i);

@@ -22,7 +22,7 @@ public:
     // The system of the current runtime, or null (with an error line) when none is installed.
     static TweenSystem* Current();
 
-    Tween Start(TweenSpec spec);
+    Tween Start(TweenSpec def);
     // Every tween on this target; returns how many were stopped.
     int KillTarget(Handle target, bool complete = false);
     size_t ActiveCount() const { return active_; }
@@ -39,7 +39,7 @@ public:
 
 private:
     struct Entry {
-        TweenSpec spec;
+        TweenSpec def;
         std::function<void()> onComplete;
         std::vector<Quat> path;  // ShakeRotation: waypoints, first and last the start rotation
         Vec4 from{0.0f};

@@ -19,9 +19,9 @@ TweenSpec TransformSpec(TweenKind kind, Transform& t, const Vec4& to, float dura
 }
 }  // namespace
 
-Tween Tweens::Start(TweenSpec spec) {
+Tween Tweens::Start(TweenSpec def) {
     TweenSystem* s = TweenSystem::Current();
-    return s ? s->Start(std::move(spec)) : Tween{};
+    return s ? s->Start(std::move(def)) : Tween{};
 }
 
 Tween Tweens::Scale(Transform& t, float to, float duration) { return Scale(t, Vec3(to), duration); }

@@ -44,7 +44,7 @@ public:
     static Tween ColorTo(RefTarget& target, std::function<Color()> get, std::function<void(const Color&)> set,
                          const Color& to, float duration);
     // The general form every builder goes through.
-    static Tween Start(TweenSpec spec);
+    static Tween Start(TweenSpec def);
 
     // Stops every tween on the object (or component); returns how many. With `complete`, each
     // writes its end value and runs its completion.
