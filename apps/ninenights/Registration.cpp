@@ -49,12 +49,8 @@ using engine::StepState;
 using engine::StepStatus;
 
 namespace {
-StepStatus Refused(StepState& s, const std::string& why) {
-    s.failure = why;
-    return StepStatus::Failed;
-}
-
-std::string NeedString(const Json& v) { return v.is_string() ? "" : "expected a string"; }
+using engine::step::NeedString;
+StepStatus Refused(StepState& s, const std::string& why) { return engine::step::Fail(s, why); }
 
 void RegisterInputSteps(engine::ScriptRunner& r) {
     r.RegisterStep("axis", {[](const Json& v) -> std::string {

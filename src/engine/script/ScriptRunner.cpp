@@ -16,12 +16,12 @@ namespace engine {
 
 using Json = nlohmann::ordered_json;
 
-namespace {
+namespace step {
 std::string NeedNumber(const Json& v) { return v.is_number() && v.get<double>() >= 0 ? "" : "expected a number >= 0"; }
 std::string NeedString(const Json& v) { return v.is_string() ? "" : "expected a string"; }
 
-std::string NeedObject(const Json& v, std::initializer_list<const char*> required,
-                       std::initializer_list<const char*> optional = {}) {
+std::string NeedMembers(const Json& v, std::initializer_list<const char*> required,
+                        std::initializer_list<const char*> optional) {
     if (!v.is_object()) return "expected an object";
     for (const char* r : required)
         if (!v.contains(r)) return fmt::format("missing \"{}\"", r);
@@ -34,17 +34,28 @@ std::string NeedObject(const Json& v, std::initializer_list<const char*> require
     return "";
 }
 
+StepStatus Fail(StepState& s, std::string m) {
+    s.failure = std::move(m);
+    return StepStatus::Failed;
+}
+}  // namespace step
+
+namespace {
+using step::Fail;
+using step::NeedNumber;
+using step::NeedString;
+
+std::string NeedObject(const Json& v, std::initializer_list<const char*> required,
+                       std::initializer_list<const char*> optional = {}) {
+    return step::NeedMembers(v, required, optional);
+}
+
 MethodArg ToArg(const Json& a) {
     if (a.is_boolean()) return a.get<bool>();
     if (a.is_number_integer()) return a.get<int>();
     if (a.is_number()) return a.get<float>();
     if (a.is_string()) return a.get<std::string>();
     return std::monostate{};
-}
-
-StepStatus Fail(StepState& s, std::string m) {
-    s.failure = std::move(m);
-    return StepStatus::Failed;
 }
 
 double Tolerance(const Json& v) {

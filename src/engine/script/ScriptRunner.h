@@ -26,6 +26,17 @@ struct StepState {
 
 class ScriptRunner;
 
+// Helpers for step kinds: argument checks ("" when well formed) and failing a step.
+namespace step {
+// An object with every required member and no member outside required and optional.
+std::string NeedMembers(const nlohmann::ordered_json& v, std::initializer_list<const char*> required,
+                        std::initializer_list<const char*> optional = {});
+std::string NeedString(const nlohmann::ordered_json& v);
+std::string NeedNumber(const nlohmann::ordered_json& v);  // a number >= 0
+// Sets the failure text ("X, got Y": the runner prefixes "expected ") and returns Failed.
+StepStatus Fail(StepState& state, std::string failure);
+}  // namespace step
+
 struct StepKind {
     // "" when the argument is well formed.
     std::function<std::string(const nlohmann::ordered_json&)> validate;

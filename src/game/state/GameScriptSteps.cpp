@@ -20,24 +20,9 @@ using engine::StepStatus;
 namespace {
 constexpr const char* kRecordAsset = "gamedata";
 
-std::string NeedMembers(const Json& v, std::initializer_list<const char*> required,
-                        std::initializer_list<const char*> optional = {}) {
-    if (!v.is_object()) return "expected an object";
-    for (const char* r : required)
-        if (!v.contains(r)) return fmt::format("missing \"{}\"", r);
-    for (auto& [k, x] : v.items()) {
-        bool known = false;
-        for (const char* r : required) known |= k == r;
-        for (const char* o : optional) known |= k == o;
-        if (!known) return fmt::format("unknown member \"{}\"", k);
-    }
-    return "";
-}
+using engine::step::NeedMembers;
 
-StepStatus Fail(StepState& s, std::string m) {
-    s.failure = std::move(m);
-    return StepStatus::Failed;
-}
+using engine::step::Fail;
 
 // Writes one record value; "" or what went wrong.
 std::string WriteRecord(const std::string& path, const Json& value) {
