@@ -18,6 +18,9 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
+#include "engine/nav/NavSettings.h"
+#include "engine/nav/NavSystem.h"
+#include "engine/nav/NavTypes.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Browser.h"
 #include "engine/render/QualitySettings.h"
@@ -133,6 +136,7 @@ void RegisterAllTypes() {
     engine::RegisterUiTypes();
     engine::RegisterAudioTypes();
     engine::RegisterPhysicsTypes();
+    engine::RegisterNavTypes();
     engine::RegisterRenderTypes();
     game::RegisterStateTypes();
     game::RegisterEpisodeTypes();
@@ -161,6 +165,7 @@ bool InstallServices(engine::Runtime& rt, const HostOptions& host, const Json& s
     rt.AddSubsystem(std::make_unique<engine::InputSystem>());
     rt.AddSubsystem(std::make_unique<engine::UiSystem>());
     rt.AddSubsystem(std::make_unique<engine::PhysicsSystem>());
+    rt.AddSubsystem(std::make_unique<engine::NavSystem>(engine::NavSettings::FromContent()));
     rt.AddSubsystem(std::make_unique<engine::AnimationSystem>(
         engine::AnimationSystemDef{engine::ContentRoot::Path("controllers")}));
     rt.AddSubsystem(std::make_unique<engine::TimelineSystem>(

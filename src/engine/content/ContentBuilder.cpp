@@ -456,9 +456,10 @@ std::unique_ptr<SceneObject> ContentBuilder::BuildInstance(const Json& j, const 
         root = std::move(o);
     }
     for (auto& e : inner.errors_) errors_.push_back(e);
+    // A failed template's tree is dropped: its pending references must go with it.
+    if (!inner.Ok()) return nullptr;
     for (auto& r : inner.refs_) refs_.push_back(r);
     for (auto& b : inner.bindings_) bindings_.push_back(b);
-    if (!inner.Ok()) return nullptr;
 
     // Overrides from the instance: paths here are those of the file that places the instance.
     std::string instanceName = root->Name();

@@ -179,3 +179,16 @@ TEST(ContentNames, UnsafeNamesAreRefused) {
     for (const char* good : {"zombie", "weapons/Pistol", "GamePlay", "ep_0-a.1"})
         EXPECT_TRUE(ContentRoot::IsSafeName(good)) << good;
 }
+
+TEST_F(Content, ABrokenTemplateWithReferencesIsDroppedWholeAndTheSceneReportsIt) {
+    // The template's references point into the tree that the failure throws away.
+    ScratchScene(R"({"objects":[{"name":"Player"},{"template":"broken_refs"}]})");
+    std::ofstream(ContentRoot::Get() + "/templates/broken_refs.json")
+        << R"({"name":"B","components":[{"type":"TestHealth","body":"Part","target":"/Player","health":"x"}],)"
+        << R"("children":[{"name":"Part","components":[{"type":"TestHitBox","owner":"."}]}]})";
+    TemplateLibrary::Clear();
+    const auto errors = ContentScenes::Check("S");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("templates/broken_refs.json: B: TestHealth.health: expected a number"), std::string::npos)
+        << errors[0];
+}
