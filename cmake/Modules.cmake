@@ -17,3 +17,17 @@ function(nn_test)
   gtest_discover_tests(${T_NAME} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "NN_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
+
+# nn_game_scene_test(<test target>): the test loads real scenes, so it links every engine layer and
+# the game subsystems that exist, and tells tests/game/SceneTypes.h which ones to register.
+function(nn_game_scene_test target)
+  target_link_libraries(${target} PRIVATE nn_ui nn_audio nn_physics nn_nav nn_animation nn_timeline nn_render
+                        nn_game_state nn_game_episode)
+  foreach(m player zombie armed)
+    if(TARGET nn_game_${m})
+      string(TOUPPER ${m} upper)
+      target_link_libraries(${target} PRIVATE nn_game_${m})
+      target_compile_definitions(${target} PRIVATE NN_TEST_WITH_${upper}=1)
+    endif()
+  endforeach()
+endfunction()

@@ -40,7 +40,13 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTypes.h"
 #include "engine/web/WebSystem.h"
+#include "game/armed/ArmedTypes.h"
+#include "game/armed/ZombieScriptSteps.h"
 #include "game/episode/EpisodeTypes.h"
+#include "game/player/PlayerScriptSteps.h"
+#include "game/player/PlayerTypes.h"
+#include "game/player/WeaponManager.h"
+#include "game/zombie/ZombieTypes.h"
 #include "game/state/GameScriptSteps.h"
 #include "game/state/SingletonStates.h"
 #include "game/state/StateTypes.h"
@@ -140,6 +146,10 @@ void RegisterAllTypes() {
     engine::RegisterRenderTypes();
     game::RegisterStateTypes();
     game::RegisterEpisodeTypes();
+    game::RegisterPlayerTypes();
+    game::RegisterWeaponTypes();
+    game::RegisterZombieTypes();
+    game::RegisterArmedTypes();
     engine::RegisterAnimationTypes();
     engine::RegisterTimelineTypes();
 }
@@ -148,6 +158,8 @@ void RegisterScriptSteps(engine::ScriptRunner& runner) {
     RegisterInputSteps(runner);
     RegisterStoreSteps(runner);
     game::RegisterGameScriptSteps(runner);
+    game::RegisterPlayerScriptSteps(runner);
+    game::RegisterZombieScriptSteps(runner);
 }
 
 bool InstallServices(engine::Runtime& rt, const HostOptions& host, const Json& script) {

@@ -1,5 +1,8 @@
 #include "game/episode/GamePlayHandler.h"
 
+#include "engine/nav/NavSystem.h"
+#include "engine/physics/Physics.h"
+
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
@@ -166,6 +169,11 @@ void GamePlayHandler::ActivateAll(Episodes::Objects Episodes::*list) {
 
 void GamePlayHandler::ActiveEnv() {
     if (Episodes* ep = CurrentEpisode()) SetActive(ep->Env, true);
+    // The episode's ground joins the world only now; its enemies need walk surfaces built over it.
+    if (engine::NavSystem* nav = engine::NavSystem::Find()) {
+        engine::Physics::SyncTransforms();
+        nav->BuildFromScene();
+    }
 }
 void GamePlayHandler::ActiveKeys() {
     ActivateAll(&Episodes::Keys);

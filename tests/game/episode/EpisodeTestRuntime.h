@@ -12,16 +12,15 @@
 #include "game/episode/UImanager.h"
 #include "game/state/GameManager.h"
 #include "game/state/GameTestRuntime.h"
+#include "game/SceneTypes.h"
 
 namespace gametest {
 
 class EpisodeTestRuntime : public GameTestRuntime {
 public:
     EpisodeTestRuntime() {
-        game::RegisterEpisodeTypes();
-        engine::RegisterUiTypes();
-        engine::RegisterRenderTypes();
-        engine::RegisterPhysicsTypes();
+        RegisterSceneTypes();
+        runtime->AddSubsystem(std::make_unique<engine::PhysicsSystem>());
         runtime->AddSubsystem(std::make_unique<engine::TimelineSystem>());
         runtime->AddSubsystem(std::make_unique<engine::TweenSystem>());
         quality = runtime->AddSubsystem(std::make_unique<engine::QualitySettings>());

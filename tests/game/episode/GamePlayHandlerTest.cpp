@@ -22,7 +22,8 @@ void ExpectPlayerAt(EpisodeTestRuntime& t, int episode, int level) {
     const engine::Vec3 p = t.Player().Transform().Position();
     const engine::Vec3 want = t.StartOf(episode, level);
     EXPECT_NEAR(p.x, want.x, 1e-4);
-    EXPECT_NEAR(p.y, want.y, 1e-4);
+    // The player is a character: once placed it settles onto the floor under the start position.
+    EXPECT_NEAR(p.y, want.y, 0.25);
     EXPECT_NEAR(p.z, want.z, 1e-4);
 }
 }  // namespace

@@ -1,0 +1,1 @@
+#include "game/zombie/RagdollBody.h"
