@@ -65,7 +65,7 @@ void RegisterZombieScriptSteps(engine::ScriptRunner& runner) {
                                          return Failed(s, "a ShooterManager at " + v.get<std::string>() + ", got none");
                                      return StepStatus::Done;
                                  }});
-    runner.RegisterStep("zombie target", {NeedAddress, [](const Json& v, StepState& s, engine::ScriptRunner&) {
+    runner.RegisterStep("zombie_target", {NeedAddress, [](const Json& v, StepState& s, engine::ScriptRunner&) {
                                               engine::SceneObject* o = Target(v, s);
                                               if (!o) return StepStatus::Failed;
                                               auto* zm = o->GetComponent<ZombieManager>();

@@ -5,7 +5,7 @@
 //       it along the world forward axis if the hit kills.
 //   {"fire": ADDRESS}  one shot of the ShooterManager at the address (ignores the fire rate; aim
 //       the camera first, e.g. with the player's "look at").
-//   {"zombie target": ADDRESS}  hands the player's PlayerManager to the zombie at the address.
+//   {"zombie_target": ADDRESS}  hands the player's PlayerManager to the zombie at the address.
 namespace engine {
 class ScriptRunner;
 }

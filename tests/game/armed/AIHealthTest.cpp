@@ -107,7 +107,7 @@ TEST(ZombieScriptSteps, DamageAndZombieTargetSteps) {
     ASSERT_TRUE(runner.Parse(R"({"steps": [
         {"damage": {"target": "Zombie/Hips/Spine/Chest/Neck/Head", "amount": 20, "multiplier": 3}},
         {"damage": {"target": "Zombie", "amount": 5}},
-        {"zombie target": "Zombie"},
+        {"zombie_target": "Zombie"},
         {"damage": {"target": "Player", "amount": 5}}]})",
                              &err))
         << err;
