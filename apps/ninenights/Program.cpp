@@ -78,7 +78,7 @@ int Run(const ProgramOptions& o) {
     engine::Runtime runtime;
     engine::ContentScenes scenes;
     runtime.Scenes().SetSource(&scenes);
-    HostOptions host{o.headless, dataDir, o.ads};
+    HostOptions host{o.headless, dataDir, o.ads, o.headless || !o.screenshot.empty()};
     if (!InstallServices(runtime, host, doc)) return 3;
     if (!ApplyScriptRecord(doc)) return 2;  // a bad record path is a malformed script
 

@@ -184,7 +184,7 @@ bool InstallServices(engine::Runtime& rt, const HostOptions& host, const Json& s
         engine::TimelineSystemDef{engine::ContentRoot::Path("timelines")}));
     rt.AddSubsystem(std::make_unique<engine::TweenSystem>());
     rt.AddSubsystem(std::make_unique<engine::AudioSystem>(engine::AudioSystemDef{
-        .backend = host.headless ? engine::AudioBackendKind::Null : engine::AudioBackendKind::Sdl,
+        .backend = host.silent ? engine::AudioBackendKind::Null : engine::AudioBackendKind::Sdl,
         .contentDir = engine::ContentRoot::Get(),
         .settings = engine::AudioSettings::Parse(engine::ContentSettings::Section("audio"))}));
     engine::InstallRenderSystem(rt);  // null renderer until a window exists; adds the quality service

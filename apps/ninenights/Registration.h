@@ -18,6 +18,7 @@ struct HostOptions {
     bool headless;
     std::string dataDir;
     std::vector<std::string> adOverrides;
+    bool silent = false;  // no sound device (headless runs and screenshots)
 };
 
 void RegisterAllTypes();

@@ -4,6 +4,7 @@
 #include "game/player/FirstPersonController.h"
 #include "game/player/PlayerHealth.h"
 #include "game/player/PlayerManager.h"
+#include "game/player/WeaponManager.h"
 
 namespace game {
 
@@ -12,6 +13,8 @@ void RegisterPlayerTypes() {
     r.Register<FirstPersonController>("FirstPersonController");
     r.Register<PlayerManager>("PlayerManager");
     r.Register<PlayerHealth>("PlayerHealth");
+    // The player template carries the weapon slots, the guns and the syringe.
+    RegisterWeaponTypes();
 }
 
 }  // namespace game

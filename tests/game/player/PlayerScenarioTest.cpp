@@ -9,6 +9,7 @@
 
 #include "engine/content/ContentScenes.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/animation/AnimationSystem.h"
 #include "engine/animation/AnimationTypes.h"
 #include "engine/input/InputSystem.h"
 #include "engine/nav/NavTypes.h"
@@ -71,6 +72,8 @@ public:
 #endif
         runtime->AddSubsystem(std::make_unique<engine::InputSystem>());
         runtime->AddSubsystem(std::make_unique<engine::PhysicsSystem>());
+        // The weapons of the player template carry hand animation controllers.
+        runtime->AddSubsystem(std::make_unique<engine::AnimationSystem>());
     }
     // Plays the script to its end (at most `seconds` of frames); returns the number of failed checks.
     int Play(const std::string& script, double seconds = 30) {
