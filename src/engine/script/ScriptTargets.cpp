@@ -1,5 +1,7 @@
 #include "engine/script/ScriptTargets.h"
 
+#include <fmt/format.h>
+
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 
@@ -77,7 +79,7 @@ ScriptTarget ScriptTargets::Resolve(const std::string& address, std::string* err
     if (!typeName.empty()) {
         t.component = t.object->GetComponentByTypeName(typeName);
         if (!t.component) {
-            if (error) *error = "'" + t.object->Path() + "' has no " + typeName;
+            if (error) *error = fmt::format("'{}' has no {}", t.object->Path(), typeName);
             return {};
         }
     }
