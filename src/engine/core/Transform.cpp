@@ -8,9 +8,37 @@
 
 namespace engine {
 
+Transform::~Transform() { Dequeue(); }
+
+void Transform::Dequeue() {
+    // Leaves a hole rather than shifting the list: many objects may go at once (a level unloading).
+    if (queuedAt_ != 0) (*changeList_)[queuedAt_ - 1] = nullptr;
+    queuedAt_ = 0;
+}
+
+void Transform::SetChangeList(std::vector<Transform*>* changed, void* tag) {
+    changeTag_ = changed ? tag : nullptr;
+    if (changed == changeList_) return;
+    Dequeue();
+    changeList_ = changed;
+    if (changeList_) Enqueue();
+}
+
+void Transform::TakeChanged(std::vector<Transform*>& changed, std::vector<Transform*>& out) {
+    for (Transform* t : changed)
+        if (t) {
+            t->queuedAt_ = 0;
+            out.push_back(t);
+        }
+    changed.clear();
+}
+
 void Transform::MarkDirty() {
-    // Walk down only where a cached pose exists, so repeated moves stay cheap.
+    // Walk down only where a cached pose exists, so repeated moves stay cheap. A dirty transform's
+    // descendants are all dirty (reading a pose cleans its ancestors), and a watched one that is
+    // dirty has been queued since its watcher last read it, so stopping there misses nobody.
     ++version_;
+    if (changeList_) Enqueue();
     if (dirty_) {
         for (Transform* c : children_)
             if (!c->dirty_) c->MarkDirty();

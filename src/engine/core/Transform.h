@@ -15,6 +15,7 @@ public:
     explicit Transform(SceneObject& owner) : owner_(&owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
+    ~Transform();
 
     SceneObject& Object() const { return *owner_; }
 
@@ -64,10 +65,32 @@ public:
     // Bumped whenever the world pose of this transform may have changed.
     uint64_t Version() const { return version_; }
 
+    // Change watching, for a layer that mirrors world poses (physics) and wants to visit only what
+    // moved. While watched, the first time the world pose may have changed after each drain (this
+    // transform or an ancestor moved, rescaled or was reparented) appends it to `changed`, a list
+    // the watcher owns. Watching starts queued, so the watcher reads the pose once. One watcher list
+    // per transform; null stops watching. `tag` is the watcher's own (what it keeps for this
+    // transform), so draining needs no lookup. Unwatched transforms pay one pointer test per change.
+    void SetChangeList(std::vector<Transform*>* changed, void* tag = nullptr);
+    std::vector<Transform*>* ChangeList() const { return changeList_; }
+    void* ChangeTag() const { return changeTag_; }
+    // Moves the queued transforms of `changed` into `out` (appended; transforms unwatched or
+    // destroyed while queued are left out) and re-arms them: each is
+    // queued again on its next change. The watcher must read the pose of each one it gets (any
+    // Position()/LocalToWorld() call), since a pose left unread stops changes reaching it.
+    static void TakeChanged(std::vector<Transform*>& changed, std::vector<Transform*>& out);
+
 private:
     friend class SceneObject;
     friend class World;
     void MarkDirty();
+    void Enqueue() {
+        if (queuedAt_ == 0) {
+            changeList_->push_back(this);
+            queuedAt_ = changeList_->size();
+        }
+    }
+    void Dequeue();
 
     SceneObject* owner_;
     Transform* parent_ = nullptr;
@@ -78,7 +101,10 @@ private:
     mutable Mat4 world_{1.0f};
     mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable bool dirty_ = true;
+    size_t queuedAt_ = 0;  // 1 + index in *changeList_, 0 when not queued
     uint64_t version_ = 0;
+    std::vector<Transform*>* changeList_ = nullptr;
+    void* changeTag_ = nullptr;
 };
 
 }  // namespace engine

@@ -76,7 +76,7 @@ std::optional<RaycastHit> Physics::SphereCast(const Vec3& origin, float radius, 
 }
 
 void Physics::SyncTransforms() {
-    if (PhysicsSystem* s = PhysicsSystem::Current()) s->Internal().SyncAll();
+    if (PhysicsSystem* s = PhysicsSystem::Current()) s->Internal().SyncEverything();
 }
 
 void Physics::CollectStaticGeometry(std::vector<Vec3>& verts, std::vector<int>& tris, uint32_t mask) {

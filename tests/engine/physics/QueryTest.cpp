@@ -227,6 +227,69 @@ TEST_F(QueryTest, MovedRelayeredAndDisabledCollidersAreSeenByTheNextQueries) {
     EXPECT_EQ(physics->ColliderCount(), 1u);
 }
 
+// The world re-reads only what changed since its last sync, so every way a collider's world pose or
+// layer can change must reach it: through an ancestor's move (even one whose pose nobody read), a
+// reparent, a move and a query in the same phase after SyncTransforms, and a layer change.
+TEST_F(QueryTest, ChangesOnlyTheHierarchyKnowsAboutReachTheNextSync) {
+    SceneObject* root = Make("Root", Vec3(0, 0, 0));
+    SceneObject* middle = runtime.GetWorld().CreateObject("Middle", root);  // no collider of its own
+    SceneObject* leaf = runtime.GetWorld().CreateObject("Leaf", middle);
+    leaf->Transform().SetLocalPosition(Vec3(0, 0, 5));
+    auto* ball = leaf->AddComponent<SphereCollider>();
+    ball->SetRadius(0.5f);
+    auto* rootBox = root->AddComponent<BoxCollider>();
+    rootBox->SetSize(Vec3(0.2f));
+    auto at = [](const Vec3& p) { return Physics::OverlapSphere(p, 0.1f).size(); };
+    Steps(1);
+    ASSERT_EQ(at(Vec3(0, 0, 5)), 1u);
+
+    // Moved by the grandparent; a frame without a physics step only changes the phase, so the
+    // next query itself must find the move.
+    root->Transform().SetPosition(Vec3(10, 0, 0));
+    runtime.Frame(0.0f);
+    EXPECT_EQ(at(Vec3(10, 0, 5)), 1u);
+    EXPECT_EQ(at(Vec3(0, 0, 5)), 0u);
+
+    // Several moves of unread ancestors in a row, then the step and a query in a later phase.
+    middle->Transform().SetLocalPosition(Vec3(0, 3, 0));
+    root->Transform().SetPosition(Vec3(20, 0, 0));
+    root->Transform().SetPosition(Vec3(30, 0, 0));
+    Steps(1);
+    EXPECT_EQ(at(Vec3(30, 3, 5)), 1u);
+    EXPECT_EQ(at(Vec3(30, 0, 0)), 1u) << "the root's own collider moved too";
+
+    // Moved and queried within one phase: seen after SyncTransforms, and moved again after that.
+    for (float z : {40.0f, 50.0f}) {
+        SCOPED_TRACE(z);
+        root->Transform().SetPosition(Vec3(0, 0, z));
+        Physics::SyncTransforms();
+        EXPECT_EQ(at(Vec3(0, 3, z + 5)), 1u);
+        EXPECT_EQ(at(Vec3(0, 0, z)), 1u);
+    }
+
+    // Reparented under an object elsewhere, keeping its local pose.
+    SceneObject* other = Make("Other", Vec3(-20, 0, 0));
+    leaf->Transform().SetParent(&other->Transform(), false);
+    Steps(1);
+    EXPECT_EQ(at(Vec3(-20, 0, 5)), 1u);
+
+    // A layer change is seen from the next frame, or at once after an explicit sync.
+    leaf->SetLayer(kEnemy);
+    Steps(1);
+    EXPECT_FALSE(Physics::CheckSphere(Vec3(-20, 0, 5), 0.1f, Layers::Bit(Layers::kDefault)));
+    EXPECT_TRUE(Physics::CheckSphere(Vec3(-20, 0, 5), 0.1f, Layers::Bit(kEnemy)));
+    leaf->SetLayer(Layers::kDefault);
+    Physics::SyncTransforms();
+    EXPECT_TRUE(Physics::CheckSphere(Vec3(-20, 0, 5), 0.1f, Layers::Bit(Layers::kDefault)));
+
+    // Moved, then destroyed before any sync: nothing left behind to read.
+    other->Transform().SetPosition(Vec3(0, 0, -30));
+    runtime.GetWorld().DestroyNow(other);
+    EXPECT_EQ(at(Vec3(0, 0, -25)), 0u);
+    Steps(1);
+    EXPECT_EQ(physics->ColliderCount(), 1u);
+}
+
 TEST_F(QueryTest, DegenerateShapesAndNonFinitePosesAreLeftOutWithOneErrorLine) {
     struct Case {
         const char* what;

@@ -1,6 +1,7 @@
 #include "engine/physics/internal/PhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <fmt/format.h>
@@ -49,7 +50,7 @@ const char* KindName(const Proxy& p) {
 bool Positive(float v) { return std::isfinite(v) && v > 0.0f; }
 
 // Bitwise, so a NaN field compares equal to itself and a bad value is reported once.
-bool Same(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool Same(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 bool Same(const Vec3& a, const Vec3& b) { return Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z); }
 bool Same(const Collider::ShapeParams& a, const Collider::ShapeParams& b) {
     return a.kind == b.kind && Same(a.size, b.size) && Same(a.radius, b.radius) && Same(a.height, b.height) &&
@@ -123,6 +124,8 @@ PhysicsWorld::~PhysicsWorld() {
         p->collider->proxy_ = nullptr;
     }
     proxies_.clear();
+    for (auto& [t, w] : watched_) t->SetChangeList(nullptr);
+    watched_.clear();
 }
 
 void PhysicsWorld::SetGravity(const Vec3& g) {
@@ -152,12 +155,14 @@ void PhysicsWorld::AddCollider(Collider& c) {
     c.proxy_ = p.get();
     Proxy& ref = *p;
     proxies_.push_back(std::move(p));
+    Watch(ref);
     SyncProxy(ref, true);
 }
 
 void PhysicsWorld::RemoveCollider(Collider& c) {
     Proxy* p = c.proxy_;
     if (!p) return;
+    Unwatch(*p);
     RemoveFromTree(*p);
     DetachProxy(*p);
     DropPairs(*p);
@@ -346,6 +351,7 @@ void PhysicsWorld::SyncProxy(Proxy& p, bool force, bool checkParams) {
         p.params = params;
         p.shapeValid = BuildShape(p);
     }
+    const Vec3 centerBefore = p.center;
     p.center = c.center_;
     p.trigger = trigger;
     p.layer = layer;
@@ -362,7 +368,10 @@ void PhysicsWorld::SyncProxy(Proxy& p, bool force, bool checkParams) {
         return;
     }
     if (p.body) {
-        if (p.childIndex >= 0) {
+        // A collider on the body's own object keeps its place in the body while its centre and
+        // scale stay (a change of either rebuilt the body above).
+        const bool fixedInBody = p.object == p.body->object && Same(c.center_, centerBefore);
+        if (p.childIndex >= 0 && !fixedInBody) {
             const btTransform local = BodyTransformFromObject(*p.body).inverse() * p.co.getWorldTransform();
             if (!SameTransform(local, p.localInBody)) {
                 p.localInBody = local;
@@ -458,6 +467,7 @@ void PhysicsWorld::AddBody(RigidBody& rb) {
     rb.entry_ = e.get();
     bodies_.push_back(std::move(e));
     writeOrderDirty_ = true;
+    Watch(b);
 
     // Adopt the colliders of the subtree that now belong to this body.
     std::vector<Proxy*> adopt;
@@ -494,6 +504,7 @@ void PhysicsWorld::AddBody(RigidBody& rb) {
 void PhysicsWorld::RemoveBody(RigidBody& rb) {
     BodyEntry* e = rb.entry_;
     if (!e) return;
+    Unwatch(*e);
     DestroyJointsOf(e);
     for (WheelEntry* w : e->wheels) {
         w->body = nullptr;
@@ -885,51 +896,120 @@ bool PhysicsWorld::BuildJoint(JointEntry& je) {
 // =============================================================================================
 // Frame
 
+void PhysicsWorld::Watch(Proxy& p) {
+    Transform& t = p.object->Transform();
+    Watchers& w = watched_[&t];
+    if (w.proxies.empty() && w.bodies.empty()) t.SetChangeList(&changed_, &w);
+    w.proxies.push_back(&p);
+}
+
+void PhysicsWorld::Watch(BodyEntry& b) {
+    Transform& t = b.object->Transform();
+    Watchers& w = watched_[&t];
+    if (w.proxies.empty() && w.bodies.empty()) t.SetChangeList(&changed_, &w);
+    w.bodies.push_back(&b);
+}
+
+void PhysicsWorld::Unwatch(const Proxy& p) {
+    Transform& t = p.object->Transform();
+    auto it = watched_.find(&t);
+    if (it == watched_.end()) return;
+    std::erase(it->second.proxies, &p);
+    if (it->second.proxies.empty() && it->second.bodies.empty()) {
+        t.SetChangeList(nullptr);
+        watched_.erase(it);
+    }
+}
+
+void PhysicsWorld::Unwatch(const BodyEntry& b) {
+    Transform& t = b.object->Transform();
+    auto it = watched_.find(&t);
+    if (it == watched_.end()) return;
+    std::erase(it->second.bodies, &b);
+    if (it->second.proxies.empty() && it->second.bodies.empty()) {
+        t.SetChangeList(nullptr);
+        watched_.erase(it);
+    }
+}
+
+void PhysicsWorld::SyncBodyFields(BodyEntry& b) {
+    RigidBody& rb = *b.component;
+    const bool wantKinematic = rb.isKinematic_ || !Positive(rb.mass_);
+    if (b.dirty || wantKinematic != b.kinematic || (!b.kinematic && rb.mass_ != b.appliedMass)) {
+        RebuildBody(b);
+        return;
+    }
+    if (rb.drag_ != b.appliedDrag || rb.angularDrag_ != b.appliedAngularDrag ||
+        (rb.useGravity_ && !b.kinematic) != b.appliedGravity ||
+        static_cast<uint32_t>(rb.constraints_) != b.appliedConstraints)
+        ApplyBodyState(b);
+}
+
+void PhysicsWorld::SyncBodyPose(BodyEntry& b) {
+    if (b.dirty) {
+        RebuildBody(b);  // left out for a non-finite pose: try again now that it moved
+        return;
+    }
+    const Transform& t = b.object->Transform();
+    if (t.Version() == b.version) return;
+    b.version = t.Version();
+    if (b.object->Parent() != b.parent) {
+        b.parent = b.object->Parent();
+        b.depth = 0;
+        for (const SceneObject* o = b.parent; o; o = o->Parent()) ++b.depth;
+        writeOrderDirty_ = true;
+    }
+    const Vec3 opos = t.Position();
+    const Quat orot = t.Rotation();
+    if (!IsFinite(opos) || !IsFinite(orot)) {
+        if (!b.reportedPose)
+            Log::Error("physics: the rigid body of " + Where(*b.object) + " was given a non-finite pose; ignored");
+        b.reportedPose = true;
+        return;
+    }
+    b.reportedPose = false;
+    const btTransform comT = BodyTransformFromObject(b);
+    if (b.kinematic) {
+        b.body->setWorldTransform(comT);  // reached during the next step
+    } else {
+        // Game code moved a dynamic body: a teleport that keeps its velocity.
+        b.body->setWorldTransform(comT);
+        b.body->setInterpolationWorldTransform(comT);
+        b.body->activate(true);
+    }
+}
+
+void PhysicsWorld::SyncChanged() {
+    // Bodies are placed from their objects, not from their colliders, so the order within one
+    // transform does not matter.
+    drained_.clear();
+    Transform::TakeChanged(changed_, drained_);
+    for (Transform* t : drained_) {
+        // The tag is the transform's entry in watched_ (nodes of an unordered_map stay put).
+        const Watchers& w = *static_cast<const Watchers*>(t->ChangeTag());
+        for (Proxy* p : w.proxies) SyncProxy(*p, false, false);
+        for (BodyEntry* b : w.bodies) SyncBodyPose(*b);
+        t->LocalToWorld();  // read, so the next change of it or of an ancestor queues it again
+    }
+}
+
 void PhysicsWorld::SyncAll() {
     syncedPhase_ = phase_;
-    const bool params = paramsDue_;
-    paramsDue_ = false;
-    for (size_t i = 0; i < proxies_.size(); ++i) SyncProxy(*proxies_[i], false, params);
-    for (size_t i = 0; i < bodies_.size(); ++i) {
-        BodyEntry& b = *bodies_[i];
-        RigidBody& rb = *b.component;
-        const bool wantKinematic = rb.isKinematic_ || !Positive(rb.mass_);
-        if (b.dirty || wantKinematic != b.kinematic || (!b.kinematic && rb.mass_ != b.appliedMass)) {
-            RebuildBody(b);
-            continue;
+    if (paramsDue_) {
+        // Once per frame: fields written through reflection, and layers.
+        paramsDue_ = false;
+        for (size_t i = 0; i < proxies_.size(); ++i) {
+            // Only the fields here: moves are in the change list, handled below.
+            Proxy& p = *proxies_[i];
+            const Collider& c = *p.collider;
+            const bool trigger = p.controller ? false : c.isTrigger_;
+            if (trigger != p.trigger || p.object->Layer() != p.layer || !Same(c.center_, p.center) ||
+                !Same(c.Params(), p.params))
+                SyncProxy(p, false, true);
         }
-        if (rb.drag_ != b.appliedDrag || rb.angularDrag_ != b.appliedAngularDrag ||
-            (rb.useGravity_ && !b.kinematic) != b.appliedGravity ||
-            static_cast<uint32_t>(rb.constraints_) != b.appliedConstraints)
-            ApplyBodyState(b);
-        const Transform& t = b.object->Transform();
-        if (t.Version() == b.version) continue;
-        b.version = t.Version();
-        if (b.object->Parent() != b.parent) {
-            b.parent = b.object->Parent();
-            b.depth = 0;
-            for (const SceneObject* o = b.parent; o; o = o->Parent()) ++b.depth;
-            writeOrderDirty_ = true;
-        }
-        const Vec3 opos = t.Position();
-        const Quat orot = t.Rotation();
-        if (!IsFinite(opos) || !IsFinite(orot)) {
-            if (!b.reportedPose)
-                Log::Error("physics: the rigid body of " + Where(*b.object) + " was given a non-finite pose; ignored");
-            b.reportedPose = true;
-            continue;
-        }
-        b.reportedPose = false;
-        const btTransform comT = BodyTransformFromObject(b);
-        if (b.kinematic) {
-            b.body->setWorldTransform(comT);  // reached during the next step
-        } else {
-            // Game code moved a dynamic body: a teleport that keeps its velocity.
-            b.body->setWorldTransform(comT);
-            b.body->setInterpolationWorldTransform(comT);
-            b.body->activate(true);
-        }
+        for (size_t i = 0; i < bodies_.size(); ++i) SyncBodyFields(*bodies_[i]);
     }
+    SyncChanged();
     for (auto& w : wheels_)
         if (!w->body) AddWheel(*w->wheel);
     if (jointsPending_) TryBuildJoints();

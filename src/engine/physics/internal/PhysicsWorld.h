@@ -9,8 +9,13 @@
 //  - query trees: one btDbvt per layer and per kind (solid / trigger) holding every collider in the
 //    world. Queries walk only the trees of the layers in their mask; trigger overlaps are found by
 //    walking the trigger trees around moving colliders.
-// Colliders are re-read from their transforms lazily: the first query of a frame phase (or the
-// step) compares each collider's Transform::Version with the one it was built from.
+// Colliders are re-read from their transforms lazily, and only those that changed: every collider's
+// and body's transform is watched (Transform::SetChangeList), so a move of the object or of any
+// ancestor queues it, and the first query of a frame phase (or the step) re-reads the queued ones.
+// Setters (trigger, centre, shape, body fields) apply at once and enable / disable adds / removes.
+// Once per frame every collider and body is also compared field by field, for fields written through
+// reflection and for layers (SceneObject::SetLayer tells no one): those are seen from the next frame,
+// or at once after Physics::SyncTransforms().
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
@@ -21,10 +26,12 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsTypes.h"
 
@@ -202,6 +209,11 @@ public:
         if (syncedPhase_ != phase_) SyncAll();
     }
     void SyncAll();
+    // SyncAll with the once-per-frame field and layer comparison as well (an explicit sync).
+    void SyncEverything() {
+        paramsDue_ = true;
+        SyncAll();
+    }
     void Step(float dt);
     void Deliver();
 
@@ -240,6 +252,13 @@ private:
     friend struct VehicleRaycaster;
     // membership helpers
     void SyncProxy(Proxy& p, bool force, bool checkParams = true);
+    void SyncBodyFields(BodyEntry& b);
+    void SyncBodyPose(BodyEntry& b);
+    void SyncChanged();
+    void Watch(Proxy& p);
+    void Watch(BodyEntry& b);
+    void Unwatch(const Proxy& p);
+    void Unwatch(const BodyEntry& b);
     bool BuildShape(Proxy& p);
     void UpdatePose(Proxy& p);
     void PlaceInTree(Proxy& p);
@@ -322,6 +341,15 @@ private:
     std::vector<PendingTrigger> pendingTriggers_;
     std::vector<PendingCollision> pendingCollisions_;
     std::vector<BodyEntry*> scratchBodies_;
+
+    // change watching: who reads each watched transform, and the transforms moved since the last sync
+    struct Watchers {
+        std::vector<Proxy*> proxies;
+        std::vector<BodyEntry*> bodies;
+    };
+    std::unordered_map<Transform*, Watchers> watched_;
+    std::vector<Transform*> changed_;  // filled by the transforms themselves
+    std::vector<Transform*> drained_;
 };
 
 }  // namespace engine::physics_internal
