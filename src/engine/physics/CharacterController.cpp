@@ -13,12 +13,7 @@ namespace engine {
 
 using physics_internal::PhysicsWorld;
 
-namespace {
-PhysicsWorld* WorldOf() {
-    PhysicsSystem* s = PhysicsSystem::Current();
-    return s ? &s->Internal() : nullptr;
-}
-}  // namespace
+using physics_internal::CurrentWorld;
 
 void CharacterController::Describe(Describer<CharacterController>& d) {
     d.Inherit<Collider>();
@@ -31,7 +26,7 @@ void CharacterController::Describe(Describer<CharacterController>& d) {
 }
 
 CollisionFlags CharacterController::Move(const Vec3& delta) {
-    PhysicsWorld* w = WorldOf();
+    PhysicsWorld* w = CurrentWorld();
     if (!w || !InWorld()) {
         // Out of the world the controller moves freely, touching nothing.
         if (IsFinite(delta)) Object().Transform().Translate(delta);
@@ -82,7 +77,7 @@ void CharacterController::SetStepOffset(float h) { stepOffset_ = std::max(0.0f, 
 void CharacterController::SetSkinWidth(float w) { skinWidth_ = std::max(0.0001f, w); }
 
 void CharacterController::Teleport(const Vec3& position) {
-    if (PhysicsWorld* w = WorldOf(); w && InWorld()) {
+    if (PhysicsWorld* w = CurrentWorld(); w && InWorld()) {
         w->TeleportController(*this, position);
     } else {
         Object().Transform().SetPosition(position);

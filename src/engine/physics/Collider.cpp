@@ -9,17 +9,12 @@ namespace engine {
 
 using physics_internal::PhysicsWorld;
 
-namespace {
-PhysicsWorld* WorldOf() {
-    PhysicsSystem* s = PhysicsSystem::Current();
-    return s ? &s->Internal() : nullptr;
-}
-}  // namespace
+using physics_internal::CurrentWorld;
 
 Collider::~Collider() {
     // Normally removed by OnDisable; this covers a world torn down around a live component.
     if (proxy_)
-        if (PhysicsWorld* w = WorldOf()) w->RemoveCollider(*this);
+        if (PhysicsWorld* w = CurrentWorld()) w->RemoveCollider(*this);
     proxy_ = nullptr;
 }
 
@@ -40,7 +35,7 @@ void Collider::SetCenter(const Vec3& c) {
 
 void Collider::Refresh() {
     if (proxy_)
-        if (PhysicsWorld* w = WorldOf()) w->RefreshCollider(*this);
+        if (PhysicsWorld* w = CurrentWorld()) w->RefreshCollider(*this);
 }
 
 RigidBody* Collider::AttachedRigidBody() const {
@@ -52,22 +47,22 @@ bool Collider::InWorld() const { return proxy_ && proxy_->leaf; }
 
 Bounds Collider::GetBounds() const {
     if (!InWorld()) return {};
-    PhysicsWorld* w = WorldOf();
+    PhysicsWorld* w = CurrentWorld();
     return w ? w->ProxyBounds(*proxy_) : Bounds{};
 }
 
 Vec3 Collider::ClosestPoint(const Vec3& point) const {
     if (!InWorld()) return point;
-    PhysicsWorld* w = WorldOf();
+    PhysicsWorld* w = CurrentWorld();
     return w ? w->ClosestPoint(*proxy_, point) : point;
 }
 
 void Collider::OnEnable() {
-    if (PhysicsWorld* w = WorldOf()) w->AddCollider(*this);
+    if (PhysicsWorld* w = CurrentWorld()) w->AddCollider(*this);
 }
 
 void Collider::OnDisable() {
-    if (PhysicsWorld* w = WorldOf()) w->RemoveCollider(*this);
+    if (PhysicsWorld* w = CurrentWorld()) w->RemoveCollider(*this);
 }
 
 }  // namespace engine

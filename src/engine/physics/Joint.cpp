@@ -8,16 +8,11 @@ namespace engine {
 
 using physics_internal::PhysicsWorld;
 
-namespace {
-PhysicsWorld* WorldOf() {
-    PhysicsSystem* s = PhysicsSystem::Current();
-    return s ? &s->Internal() : nullptr;
-}
-}  // namespace
+using physics_internal::CurrentWorld;
 
 Joint::~Joint() {
     if (entry_)
-        if (PhysicsWorld* w = WorldOf()) w->RemoveJoint(*this);
+        if (PhysicsWorld* w = CurrentWorld()) w->RemoveJoint(*this);
     entry_ = nullptr;
 }
 
@@ -37,17 +32,17 @@ void Joint::Describe(Describer<Joint>& d) {
 
 void Joint::Rebuild() {
     if (entry_)
-        if (PhysicsWorld* w = WorldOf()) w->RebuildJoint(*this);
+        if (PhysicsWorld* w = CurrentWorld()) w->RebuildJoint(*this);
 }
 
 bool Joint::IsConnected() const { return entry_ && entry_->constraint; }
 
 void Joint::OnEnable() {
-    if (PhysicsWorld* w = WorldOf()) w->AddJoint(*this);
+    if (PhysicsWorld* w = CurrentWorld()) w->AddJoint(*this);
 }
 
 void Joint::OnDisable() {
-    if (PhysicsWorld* w = WorldOf()) w->RemoveJoint(*this);
+    if (PhysicsWorld* w = CurrentWorld()) w->RemoveJoint(*this);
 }
 
 }  // namespace engine

@@ -32,6 +32,10 @@ PhysicsSystem::~PhysicsSystem() {
 
 PhysicsSystem* PhysicsSystem::Current() { return gCurrent; }
 
+physics_internal::PhysicsWorld* physics_internal::CurrentWorld() {
+    return gCurrent ? &gCurrent->Internal() : nullptr;
+}
+
 void PhysicsSystem::Input() { world_->BeginFrame(); }
 
 void PhysicsSystem::PhysicsStep(float dt) { world_->Step(dt); }

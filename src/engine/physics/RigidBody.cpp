@@ -11,12 +11,9 @@ namespace engine {
 
 using namespace physics_internal;
 
-namespace {
-PhysicsWorld* WorldOf() {
-    PhysicsSystem* s = PhysicsSystem::Current();
-    return s ? &s->Internal() : nullptr;
-}
+using physics_internal::CurrentWorld;
 
+namespace {
 bool CheckFinite(const RigidBody& b, const Vec3& v, const char* what) {
     if (IsFinite(v)) return true;
     Log::Error(std::string("physics: ") + what + " on the rigid body of '" + b.Object().Path() +
@@ -27,7 +24,7 @@ bool CheckFinite(const RigidBody& b, const Vec3& v, const char* what) {
 
 RigidBody::~RigidBody() {
     if (entry_)
-        if (PhysicsWorld* w = WorldOf()) w->RemoveBody(*this);
+        if (PhysicsWorld* w = CurrentWorld()) w->RemoveBody(*this);
     entry_ = nullptr;
 }
 
@@ -44,16 +41,16 @@ void RigidBody::Describe(Describer<RigidBody>& d) {
 }
 
 void RigidBody::OnEnable() {
-    if (PhysicsWorld* w = WorldOf()) w->AddBody(*this);
+    if (PhysicsWorld* w = CurrentWorld()) w->AddBody(*this);
 }
 
 void RigidBody::OnDisable() {
-    if (PhysicsWorld* w = WorldOf()) w->RemoveBody(*this);
+    if (PhysicsWorld* w = CurrentWorld()) w->RemoveBody(*this);
 }
 
 static void Refresh(RigidBody& b, bool inWorld) {
     if (!inWorld) return;
-    if (PhysicsWorld* w = WorldOf()) w->RefreshBody(b);
+    if (PhysicsWorld* w = CurrentWorld()) w->RefreshBody(b);
 }
 
 void RigidBody::SetMass(float kg) {
@@ -208,7 +205,7 @@ void RigidBody::AddExplosionForce(float force, const Vec3& center, float radius,
 
 void RigidBody::MovePosition(const Vec3& position) {
     if (!CheckFinite(*this, position, "a target position")) return;
-    if (PhysicsWorld* w = WorldOf(); w && entry_)
+    if (PhysicsWorld* w = CurrentWorld(); w && entry_)
         w->SetBodyPose(*this, &position, nullptr);
     else
         Object().Transform().SetPosition(position);
@@ -219,7 +216,7 @@ void RigidBody::MoveRotation(const Quat& rotation) {
         Log::Error("physics: a target rotation on the rigid body of '" + Object().Path() + "' is not finite; ignored");
         return;
     }
-    if (PhysicsWorld* w = WorldOf(); w && entry_)
+    if (PhysicsWorld* w = CurrentWorld(); w && entry_)
         w->SetBodyPose(*this, nullptr, &rotation);
     else
         Object().Transform().SetRotation(rotation);

@@ -9,16 +9,11 @@ namespace engine {
 
 using physics_internal::PhysicsWorld;
 
-namespace {
-PhysicsWorld* WorldOf() {
-    PhysicsSystem* s = PhysicsSystem::Current();
-    return s ? &s->Internal() : nullptr;
-}
-}  // namespace
+using physics_internal::CurrentWorld;
 
 WheelCollider::~WheelCollider() {
     if (entry_)
-        if (PhysicsWorld* w = WorldOf()) w->RemoveWheel(*this);
+        if (PhysicsWorld* w = CurrentWorld()) w->RemoveWheel(*this);
     entry_ = nullptr;
 }
 
@@ -48,11 +43,11 @@ RigidBody* WheelCollider::AttachedRigidBody() const {
 }
 
 void WheelCollider::OnEnable() {
-    if (PhysicsWorld* w = WorldOf()) w->AddWheel(*this);
+    if (PhysicsWorld* w = CurrentWorld()) w->AddWheel(*this);
 }
 
 void WheelCollider::OnDisable() {
-    if (PhysicsWorld* w = WorldOf()) w->RemoveWheel(*this);
+    if (PhysicsWorld* w = CurrentWorld()) w->RemoveWheel(*this);
 }
 
 }  // namespace engine

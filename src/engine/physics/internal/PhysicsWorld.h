@@ -352,4 +352,7 @@ private:
     std::vector<Transform*> drained_;
 };
 
+// The running physics system's world, or null (no system installed, or torn down).
+PhysicsWorld* CurrentWorld();
+
 }  // namespace engine::physics_internal
