@@ -59,6 +59,11 @@ public:
     virtual void OnCollisionEnter(const Collision&) {}
     virtual void OnControllerHit(const ControllerHit&) {}
     virtual void OnDestroy() {}
+    // The object's layer changed (SceneObject::SetLayer).
+    virtual void OnLayerChanged() {}
+    // A tool wrote this component's fields through reflection (a script's `set`, the inspector),
+    // past its setters: a component that mirrors its fields elsewhere re-reads them here.
+    virtual void OnFieldsWritten() {}
 
 private:
     friend class World;

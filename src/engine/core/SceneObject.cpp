@@ -26,7 +26,9 @@ void SceneObject::SetLayer(int layer) {
         Log::Error("layer " + std::to_string(layer) + " of '" + Path() + "' is outside 0..31");
         return;
     }
+    if (layer == layer_) return;
     layer_ = layer;
+    for (const auto& c : components_) c->OnLayerChanged();
 }
 
 void SceneObject::SetActive(bool active) { World::SetObjectActive(*this, active); }

@@ -25,11 +25,15 @@ void Transform::SetChangeList(std::vector<Transform*>* changed, void* tag) {
 }
 
 void Transform::TakeChanged(std::vector<Transform*>& changed, std::vector<Transform*>& out) {
-    for (Transform* t : changed)
+    constexpr size_t kAhead = 8;  // transforms live apart in memory: fetch a few ahead
+    for (size_t i = 0; i < changed.size(); ++i) {
+        if (i + kAhead < changed.size() && changed[i + kAhead]) __builtin_prefetch(changed[i + kAhead], 1);
+        Transform* t = changed[i];
         if (t) {
             t->queuedAt_ = 0;
             out.push_back(t);
         }
+    }
     changed.clear();
 }
 
@@ -39,6 +43,8 @@ void Transform::MarkDirty() {
     // dirty has been queued since its watcher last read it, so stopping there misses nobody.
     ++version_;
     if (changeList_) Enqueue();
+    // Children live apart in memory: ask for all of them before visiting the first.
+    for (Transform* c : children_) __builtin_prefetch(c, 1);
     if (dirty_) {
         for (Transform* c : children_)
             if (!c->dirty_) c->MarkDirty();
@@ -70,14 +76,20 @@ void Transform::SetLocalPose(const Vec3& p, const Quat& q) {
 
 const Mat4& Transform::LocalToWorld() const {
     if (dirty_) {
-        Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                     glm::scale(Mat4(1.0f), localScale_);
+        // translate * rotate * scale, composed directly.
+        Mat4 local = glm::mat4_cast(localRotation_);
+        local[0] *= localScale_.x;
+        local[1] *= localScale_.y;
+        local[2] *= localScale_.z;
+        local[3] = Vec4(localPosition_, 1.0f);
         if (parent_) {
             world_ = parent_->LocalToWorld() * local;
-            worldRotation_ = glm::normalize(parent_->Rotation() * localRotation_);
+            worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+            worldScale_ = parent_->worldScale_ * localScale_;
         } else {
             world_ = local;
             worldRotation_ = localRotation_;
+            worldScale_ = localScale_;
         }
         dirty_ = false;
     }
@@ -111,9 +123,8 @@ void Transform::SetPose(const Vec3& p, const Quat& q) {
 }
 
 Vec3 Transform::LossyScale() const {
-    Vec3 s = localScale_;
-    for (Transform* p = parent_; p; p = p->parent_) s *= p->localScale_;
-    return s;
+    LocalToWorld();
+    return worldScale_;
 }
 
 Vec3 Transform::TransformPoint(const Vec3& local) const { return Vec3(LocalToWorld() * Vec4(local, 1.0f)); }

@@ -2,6 +2,7 @@
 // Local pose relative to the parent, world pose derived on demand (cached until something above
 // changes). Children are kept in hierarchy order; the hierarchy owns its objects.
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -10,7 +11,7 @@ namespace engine {
 
 class SceneObject;
 
-class Transform {
+class alignas(64) Transform {
 public:
     explicit Transform(SceneObject& owner) : owner_(&owner) {}
     Transform(const Transform&) = delete;
@@ -87,24 +88,28 @@ private:
     void Enqueue() {
         if (queuedAt_ == 0) {
             changeList_->push_back(this);
-            queuedAt_ = changeList_->size();
+            queuedAt_ = static_cast<uint32_t>(changeList_->size());
         }
     }
     void Dequeue();
 
-    SceneObject* owner_;
+    // The fields a change walks (MarkDirty, change watching) come first and share one cache line:
+    // a moving hierarchy of hundreds of objects is walked a few times a frame.
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    uint64_t version_ = 0;
+    std::vector<Transform*>* changeList_ = nullptr;
+    void* changeTag_ = nullptr;
+    uint32_t queuedAt_ = 0;  // 1 + index in *changeList_, 0 when not queued
+    mutable bool dirty_ = true;
+
+    SceneObject* owner_;
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};
     mutable Mat4 world_{1.0f};
     mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    mutable bool dirty_ = true;
-    size_t queuedAt_ = 0;  // 1 + index in *changeList_, 0 when not queued
-    uint64_t version_ = 0;
-    std::vector<Transform*>* changeList_ = nullptr;
-    void* changeTag_ = nullptr;
+    mutable Vec3 worldScale_{1.0f};  // product of the local scales up the chain
 };
 
 }  // namespace engine

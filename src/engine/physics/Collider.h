@@ -23,8 +23,8 @@ class PhysicsWorld;
 class Collider : public Component {
 public:
     enum class ShapeKind : uint8_t { Box, Sphere, Capsule, Mesh };
-    // The shape as the world builds it. Setters apply at once; fields written through reflection
-    // are compared once per frame and picked up then.
+    // The shape as the world builds it. Setters apply at once, and so do fields written
+    // through reflection by a tool (OnFieldsWritten).
     struct ShapeParams {
         ShapeKind kind = ShapeKind::Box;
         Vec3 size{1.0f};      // box: full size on each local axis
@@ -57,6 +57,8 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void OnLayerChanged() override { Refresh(); }
+    void OnFieldsWritten() override { Refresh(); }
 
 protected:
     // Re-reads this collider at once (a setter changed a field).

@@ -3,9 +3,9 @@
 // its mask (one tree per layer), so its cost follows the colliders near the query on those layers,
 // not the size of the level. Colliders moved by game code are picked up once per frame phase (the
 // first query after a phase change re-reads the transforms that changed, and only those); call
-// SyncTransforms() to see a move made earlier in the same phase. Layer changes and collider fields
-// written through reflection are compared once per frame (setters apply at once); SyncTransforms()
-// compares them too. All functions are safe without a PhysicsSystem (they find nothing).
+// SyncTransforms() to see a move made earlier in the same phase. Setters, layer changes and fields
+// written through reflection by tools (Component::OnFieldsWritten) apply at once; SyncTransforms()
+// also compares every collider field by field. All functions are safe without a PhysicsSystem (they find nothing).
 #include <cstdint>
 #include <optional>
 #include <vector>

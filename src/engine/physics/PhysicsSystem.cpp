@@ -53,6 +53,7 @@ void PhysicsSystem::EndFrame() { world_->MarkPhase(); }
 
 size_t PhysicsSystem::ColliderCount() const { return world_->ColliderCount(); }
 size_t PhysicsSystem::BodyCount() const { return world_->BodyCount(); }
+size_t PhysicsSystem::SimulatedBodyCount() const { return world_->SimulatedBodyCount(); }
 
 void RegisterPhysicsTypes() {
     TypeRegistry& r = TypeRegistry::Instance();

@@ -47,6 +47,8 @@ public:
     // Counters for the developer overlay and benchmarks.
     size_t ColliderCount() const;
     size_t BodyCount() const;
+    // Bodies Bullet steps: the dynamic ones and the kinematic ones a dynamic body is near.
+    size_t SimulatedBodyCount() const;
 
 private:
     LayerNames layers_;

@@ -53,6 +53,8 @@ static void Refresh(RigidBody& b, bool inWorld) {
     if (PhysicsWorld* w = CurrentWorld()) w->RefreshBody(b);
 }
 
+void RigidBody::OnFieldsWritten() { Refresh(*this, entry_ != nullptr); }
+
 void RigidBody::SetMass(float kg) {
     mass_ = kg;
     Refresh(*this, entry_ != nullptr);

@@ -75,6 +75,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void OnFieldsWritten() override;
 
 private:
     friend class physics_internal::PhysicsWorld;

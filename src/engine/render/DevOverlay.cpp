@@ -222,7 +222,10 @@ void DevOverlay::DrawInspector() {
                 ImGui::SameLine();
                 if (ImGui::CollapsingHeader(name.empty() ? "(unregistered component)" : name.c_str(),
                                             ImGuiTreeNodeFlags_DefaultOpen)) {
-                    if (const RecordInfo* info = FieldsOf(*c)) EditRecord(*info, FieldBase(*c), 0);
+                    if (const RecordInfo* info = FieldsOf(*c)) {
+                        EditRecord(*info, FieldBase(*c), 0);
+                        c->OnFieldsWritten();  // any widget may have written; re-reading is cheap
+                    }
                 }
                 ImGui::PopID();
             }

@@ -235,6 +235,7 @@ void ScriptRunner::RegisterCoreSteps() {
                              auto slot = FieldPath::Find(*FieldsOf(*c), FieldBase(*c), field, &err);
                              if (!slot) return Fail(s, "a field, got " + err);
                              if (!FieldPath::Write(*slot, v["value"], &err)) return Fail(s, "a valid value, got " + err);
+                             c->OnFieldsWritten();
                              return StepStatus::Done;
                          }});
     RegisterStep("load", {NeedString, [](const Json& v, StepState& s, ScriptRunner&) {

@@ -215,5 +215,46 @@ TEST_F(BodyTest, JointKeepsAHangingBodyAtItsDistance) {
     EXPECT_EQ(log.CountSeverity(Severity::Error), 1u);
 }
 
+// Kinematic bodies stay out of the simulation until a dynamic body comes near, so crowds of
+// animated hit boxes cost the step nothing; near one they behave as before.
+TEST_F(BodyTest, KinematicBodiesAreSimulatedOnlyWhileADynamicBodyIsNear) {
+    Floor();
+    std::vector<RigidBody*> posts;
+    for (int i = 0; i < 3; ++i) {
+        posts.push_back(Crate("Post" + std::to_string(i), Vec3(10.0f * static_cast<float>(i), 0.5f, 0)));
+        posts.back()->SetIsKinematic(true);
+    }
+    auto* rec = posts[1]->Object().AddComponent<ContactRecorder>();
+    Steps(1);
+    EXPECT_EQ(physics->SimulatedBodyCount(), 0u);
+
+    RigidBody* crate = Crate("Crate", Vec3(10, 3, 0));
+    Steps(100);
+    EXPECT_EQ(physics->SimulatedBodyCount(), 2u) << "the crate and the post under it";
+    EXPECT_NEAR(crate->Object().Transform().Position().y, 1.5f, 0.05f) << "rests on the post";
+    EXPECT_EQ(rec->collisions, 1);
+
+    runtime.GetWorld().DestroyNow(&crate->Object());
+    Steps(60);
+    EXPECT_EQ(physics->SimulatedBodyCount(), 0u);
+    EXPECT_EQ(log.CountSeverity(Severity::Error), 0u);
+}
+
+TEST_F(BodyTest, AParkedKinematicBodyMovedIntoASleepingOneStillPushesIt) {
+    Floor();
+    RigidBody* crate = Crate("Crate", Vec3(0, 0.5f, 0));
+    Steps(200);
+    ASSERT_TRUE(crate->IsSleeping());
+    RigidBody* paddle = Crate("Paddle", Vec3(-8, 0.5f, 0));
+    paddle->SetIsKinematic(true);
+    Steps(1);
+    EXPECT_EQ(physics->SimulatedBodyCount(), 1u);
+    for (int i = 0; i < 100; ++i) {
+        paddle->Object().Transform().Translate(Vec3(0.1f, 0, 0));
+        Steps(1);
+    }
+    EXPECT_GT(crate->Object().Transform().Position().x, 1.0f) << "pushed ahead of the paddle";
+}
+
 }  // namespace
 }  // namespace physics_test

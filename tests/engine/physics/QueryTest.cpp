@@ -404,17 +404,35 @@ TEST_F(QueryTest, RegisteredTypesExposeTheirFieldsAndReflectedWritesReachTheWorl
         ASSERT_TRUE(t) << name;
         for (const char* f : fields) EXPECT_TRUE(t->info->FindField(f)) << name << "." << f;
     }
-    // Scripts and the developer overlay write fields through reflection, past the setters.
+    // Scripts and the developer overlay write fields through reflection, past the setters, and
+    // then say so; the world sees the change at once, without a step.
     BoxCollider* box = Box("Box", Vec3(0, 0, 5), Vec3(1));
     const FieldInfo* size = FieldsOf(*box)->FindField("size");
     ASSERT_TRUE(size);
     *static_cast<Vec3*>(size->address(FieldBase(*box))) = Vec3(4);
     const FieldInfo* trigger = FieldsOf(*box)->FindField("isTrigger");
     *static_cast<bool*>(trigger->address(FieldBase(*box))) = true;
-    Steps(1);
+    box->OnFieldsWritten();
     EXPECT_NEAR(box->GetBounds().Extents().x, 2.0f, 0.05f);
     EXPECT_FALSE(Physics::Raycast(Vec3(0), Vec3(0, 0, 1)));
     EXPECT_TRUE(Physics::Raycast(Vec3(0), Vec3(0, 0, 1), 100.0f, Layers::kAll, QueryTriggers::Collide));
+    // A body's fields the same way: made kinematic, it stops falling.
+    SceneObject* ball = Make("Ball", Vec3(20, 10, 0));
+    ball->AddComponent<SphereCollider>();
+    auto* rb = ball->AddComponent<RigidBody>();
+    *static_cast<bool*>(FieldsOf(*rb)->FindField("isKinematic")->address(FieldBase(*rb))) = true;
+    rb->OnFieldsWritten();
+    Steps(10);
+    EXPECT_FLOAT_EQ(ball->Transform().Position().y, 10.0f);
+}
+
+TEST_F(QueryTest, ALayerChangeReachesQueriesAtOnce) {
+    BoxCollider* box = Box("Box", Vec3(0, 0, 5), Vec3(1));
+    const uint32_t layer9 = 1u << 9;
+    EXPECT_FALSE(Physics::Raycast(Vec3(0), Vec3(0, 0, 1), 100.0f, layer9));
+    box->Object().SetLayer(9);
+    EXPECT_TRUE(Physics::Raycast(Vec3(0), Vec3(0, 0, 1), 100.0f, layer9));
+    EXPECT_FALSE(Physics::Raycast(Vec3(0), Vec3(0, 0, 1), 100.0f, 1u << 0));
 }
 
 TEST_F(QueryTest, ReparentedColliderJoinsItsNewBody) {

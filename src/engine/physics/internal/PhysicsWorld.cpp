@@ -33,6 +33,10 @@ constexpr int kUserBody = 2;
 constexpr float kContactSlop = 0.005f;
 // Fat bounds of moving colliders in the query trees (metres), so small moves skip re-insertion.
 constexpr float kMovingMargin = 0.1f;
+// How near a dynamic body brings kinematic bodies into Bullet's world, and how many steps without
+// one near they stay there.
+constexpr float kReachMargin = 0.5f;
+constexpr uint64_t kParkAfterSteps = 50;
 
 std::string Where(const SceneObject& o) { return fmt::format("'{}'", o.Path()); }
 
@@ -114,7 +118,7 @@ PhysicsWorld::~PhysicsWorld() {
     wheels_.clear();
     for (auto& b : bodies_) {
         if (b->vehicle && b->inWorld && !b->kinematic) dynamics_.removeAction(b->vehicle.get());
-        if (b->inWorld) dynamics_.removeRigidBody(b->body.get());
+        if (b->inWorld && !b->parked) dynamics_.removeRigidBody(b->body.get());
         b->component->entry_ = nullptr;
     }
     bodies_.clear();
@@ -699,19 +703,135 @@ void PhysicsWorld::ApplyBodyState(BodyEntry& b) {
 
 void PhysicsWorld::AddBodyToWorld(BodyEntry& b) {
     if (b.inWorld || !b.body) return;
-    if (b.kinematic)
-        dynamics_.addRigidBody(b.body.get(), kGroupKinematic, kGroupDynamic);
-    else
-        dynamics_.addRigidBody(b.body.get(), kGroupDynamic, btBroadphaseProxy::AllFilter);
     b.inWorld = true;
-    if (b.vehicle && !b.kinematic) dynamics_.addAction(b.vehicle.get());
+    if (b.kinematic) {
+        if (Parkable(b) && !NearDynamic(b)) {
+            b.parked = true;
+            return;
+        }
+        dynamics_.addRigidBody(b.body.get(), kGroupKinematic, kGroupDynamic);
+        b.nearStep = stepCount_;
+        ListAdd(awakeKinematic_, b);
+        return;
+    }
+    dynamics_.addRigidBody(b.body.get(), kGroupDynamic, btBroadphaseProxy::AllFilter);
+    if (b.vehicle) dynamics_.addAction(b.vehicle.get());
+    b.reach = reach_.insert(ReachOf(b), &b);
+    ListAdd(dynamicBodies_, b);
+    // Kinematic bodies already where it appears enter Bullet's world now, before its first step.
+    for (const btDbvt& t : trees_)
+        if (t.m_root) {
+            struct Near : btDbvt::ICollide {
+                PhysicsWorld* w;
+                void Process(const btDbvtNode* n) override {
+                    Proxy* p = static_cast<Proxy*>(n->data);
+                    if (p->body && p->body->parked) w->Unpark(*p->body);
+                }
+            } near;
+            near.w = this;
+            t.collideTV(t.m_root, b.reach->volume, near);
+        }
 }
 
 void PhysicsWorld::RemoveBodyFromWorld(BodyEntry& b) {
     if (!b.inWorld) return;
     if (b.vehicle) dynamics_.removeAction(b.vehicle.get());
-    dynamics_.removeRigidBody(b.body.get());
+    if (!b.parked) dynamics_.removeRigidBody(b.body.get());
+    if (b.reach) {
+        reach_.remove(b.reach);
+        b.reach = nullptr;
+        ListRemove(dynamicBodies_, b);
+    } else if (b.listIndex != ~size_t(0)) {
+        ListRemove(awakeKinematic_, b);
+    }
+    b.parked = false;
     b.inWorld = false;
+}
+
+void PhysicsWorld::ListAdd(std::vector<BodyEntry*>& list, BodyEntry& b) {
+    b.listIndex = list.size();
+    list.push_back(&b);
+}
+
+void PhysicsWorld::ListRemove(std::vector<BodyEntry*>& list, BodyEntry& b) {
+    const size_t i = b.listIndex;
+    if (i >= list.size() || list[i] != &b) return;
+    list[i] = list.back();
+    list[i]->listIndex = i;
+    list.pop_back();
+    b.listIndex = ~size_t(0);
+}
+
+btDbvtVolume PhysicsWorld::ReachOf(const BodyEntry& b) {
+    const btVector3 grow(kReachMargin, kReachMargin, kReachMargin);
+    const btTransform& t = b.body->getWorldTransform();
+    if (b.compound.getNumChildShapes() == 0) return btDbvtVolume::FromCE(t.getOrigin(), grow);
+    btVector3 mn, mx;
+    b.compound.getAabb(t, mn, mx);
+    return btDbvtVolume::FromMM(mn - grow, mx + grow);
+}
+
+bool PhysicsWorld::NearDynamic(const BodyEntry& b) const {
+    if (!reach_.m_root || b.compound.getNumChildShapes() == 0) return false;
+    btVector3 mn, mx;
+    b.compound.getAabb(b.body->getWorldTransform(), mn, mx);
+    struct Any : btDbvt::ICollide {
+        bool found = false;
+        void Process(const btDbvtNode*) override { found = true; }
+        bool Descent(const btDbvtNode*) override { return !found; }
+    } any;
+    reach_.collideTV(reach_.m_root, btDbvtVolume::FromMM(mn, mx), any);
+    return any.found;
+}
+
+void PhysicsWorld::Unpark(BodyEntry& b) {
+    b.nearStep = stepCount_;
+    if (!b.parked) return;
+    const Transform& t = b.object->Transform();
+    const btTransform comT = BodyTransformFromObject(b);
+    if (!IsFinite(ToVec(comT.getOrigin())) || !IsFinite(ToQuat(comT.getRotation()))) return;
+    b.body->setWorldTransform(comT);
+    b.body->setInterpolationWorldTransform(comT);
+    b.version = t.Version();
+    b.parked = false;
+    dynamics_.addRigidBody(b.body.get(), kGroupKinematic, kGroupDynamic);
+    ListAdd(awakeKinematic_, b);
+}
+
+void PhysicsWorld::Park(BodyEntry& b) {
+    if (b.parked || !b.inWorld || !b.kinematic) return;
+    dynamics_.removeRigidBody(b.body.get());
+    ListRemove(awakeKinematic_, b);
+    b.parked = true;
+}
+
+void PhysicsWorld::UpdateParking(float dt) {
+    ++stepCount_;
+    if (!dynamicBodies_.empty()) {
+        // Moving dynamic bodies: their reach covers where they may get to this step.
+        for (BodyEntry* d : dynamicBodies_) {
+            if (!d->body->isActive()) continue;
+            btDbvtVolume v = ReachOf(*d);
+            if (d->reach->volume.Contain(v)) continue;
+            const btVector3 travel = d->body->getLinearVelocity() * dt;
+            reach_.update(d->reach, v, travel, kReachMargin * 0.5f);
+        }
+        struct Near : btDbvt::ICollide {
+            PhysicsWorld* w;
+            void Process(const btDbvtNode*, const btDbvtNode* n) override {
+                Proxy* p = static_cast<Proxy*>(n->data);
+                if (p->body && p->body->kinematic && p->body->inWorld) w->Unpark(*p->body);
+            }
+        } near;
+        near.w = this;
+        for (int i = 0; i < kTreeCount; i += 2)  // solid trees only: triggers are not in bodies
+            if (trees_[static_cast<size_t>(i)].m_root)
+                reach_.collideTTpersistentStack(reach_.m_root, trees_[static_cast<size_t>(i)].m_root, near);
+    }
+    for (size_t i = awakeKinematic_.size(); i-- > 0;) {
+        BodyEntry& b = *awakeKinematic_[i];
+        if (Parkable(b) && stepCount_ - b.nearStep > kParkAfterSteps) Park(b);
+    }
 }
 
 void PhysicsWorld::WriteBodyToObject(BodyEntry& b) {
@@ -772,7 +892,10 @@ void PhysicsWorld::AddJoint(Joint& j) {
 void PhysicsWorld::RemoveJoint(Joint& j) {
     JointEntry* e = j.entry_;
     if (!e) return;
-    if (e->constraint) dynamics_.removeConstraint(e->constraint.get());
+    if (e->constraint) {
+        dynamics_.removeConstraint(e->constraint.get());
+        CountJoint(*e, -1);
+    }
     j.entry_ = nullptr;
     std::erase_if(joints_, [&](const auto& x) { return x.get() == e; });
 }
@@ -780,7 +903,10 @@ void PhysicsWorld::RemoveJoint(Joint& j) {
 void PhysicsWorld::RebuildJoint(Joint& j) {
     JointEntry* e = j.entry_;
     if (!e) return;
-    if (e->constraint) dynamics_.removeConstraint(e->constraint.get());
+    if (e->constraint) {
+        dynamics_.removeConstraint(e->constraint.get());
+        CountJoint(*e, -1);
+    }
     e->constraint.reset();
     e->a = e->b = nullptr;
     e->reported = false;
@@ -788,10 +914,16 @@ void PhysicsWorld::RebuildJoint(Joint& j) {
     TryBuildJoints();
 }
 
+void PhysicsWorld::CountJoint(const JointEntry& je, int delta) {
+    if (je.a) je.a->joints += delta;
+    if (je.b) je.b->joints += delta;
+}
+
 void PhysicsWorld::DestroyJointsOf(const BodyEntry* body) {
     for (auto& j : joints_)
         if (j->constraint && (j->a == body || j->b == body)) {
             dynamics_.removeConstraint(j->constraint.get());
+            CountJoint(*j, -1);
             j->constraint.reset();
             j->a = j->b = nullptr;
             jointsPending_ = true;
@@ -855,6 +987,10 @@ bool PhysicsWorld::BuildJoint(JointEntry& je) {
         basis.setValue(ax.x, y.x, z.x, ax.y, y.y, z.y, ax.z, y.z, z.z);
     }
     const btTransform frameW(basis, ToBt(anchorW));
+    // Constraints act on bodies in Bullet's world, and hold them there.
+    Unpark(*a);
+    if (b) Unpark(*b);
+    if (a->parked || (b && b->parked)) return false;
     btRigidBody& bodyA = *a->body;
     btRigidBody& bodyB = b ? *b->body : btTypedConstraint::getFixedBody();
     const btTransform frameA = bodyA.getCenterOfMassTransform().inverse() * frameW;
@@ -890,6 +1026,7 @@ bool PhysicsWorld::BuildJoint(JointEntry& je) {
     je.a = a;
     je.b = b;
     je.reported = false;
+    CountJoint(je, +1);
     return true;
 }
 
@@ -959,6 +1096,7 @@ void PhysicsWorld::SyncBodyPose(BodyEntry& b) {
         for (const SceneObject* o = b.parent; o; o = o->Parent()) ++b.depth;
         writeOrderDirty_ = true;
     }
+    if (b.parked) return;  // placed from its object when it enters Bullet's world
     const Vec3 opos = t.Position();
     const Quat orot = t.Rotation();
     if (!IsFinite(opos) || !IsFinite(orot)) {
@@ -984,7 +1122,21 @@ void PhysicsWorld::SyncChanged() {
     // transform does not matter.
     drained_.clear();
     Transform::TakeChanged(changed_, drained_);
-    for (Transform* t : drained_) {
+    // Each transform leads through its watchers to colliders and bodies allocated apart: fetch
+    // those of the transforms a few places ahead while this one is worked on.
+    constexpr size_t kAhead = 4;
+    auto fetch = [](const Watchers& w) {
+        for (const Proxy* p : w.proxies) {
+            __builtin_prefetch(p, 1);
+            __builtin_prefetch(reinterpret_cast<const char*>(p) + 64, 1);
+            __builtin_prefetch(p->leaf, 1);
+        }
+        for (const BodyEntry* b : w.bodies) __builtin_prefetch(b, 1);
+    };
+    for (size_t i = 0; i < drained_.size(); ++i) {
+        if (i + 2 * kAhead < drained_.size()) __builtin_prefetch(drained_[i + 2 * kAhead]->ChangeTag());
+        if (i + kAhead < drained_.size()) fetch(*static_cast<const Watchers*>(drained_[i + kAhead]->ChangeTag()));
+        Transform* t = drained_[i];
         // The tag is the transform's entry in watched_ (nodes of an unordered_map stay put).
         const Watchers& w = *static_cast<const Watchers*>(t->ChangeTag());
         for (Proxy* p : w.proxies) SyncProxy(*p, false, false);
@@ -996,7 +1148,7 @@ void PhysicsWorld::SyncChanged() {
 void PhysicsWorld::SyncAll() {
     syncedPhase_ = phase_;
     if (paramsDue_) {
-        // Once per frame: fields written through reflection, and layers.
+        // Asked for (Physics::SyncTransforms): everything, field by field.
         paramsDue_ = false;
         for (size_t i = 0; i < proxies_.size(); ++i) {
             // Only the fields here: moves are in the change list, handled below.
@@ -1020,6 +1172,7 @@ void PhysicsWorld::Step(float dt) {
     if (!(dt > 0.0f)) return;
     stepping_ = true;
     SyncAll();
+    UpdateParking(dt);
     UpdateWheels(dt);
     for (auto& b : bodies_)
         if (b->body) {

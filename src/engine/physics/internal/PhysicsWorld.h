@@ -12,10 +12,18 @@
 // Colliders are re-read from their transforms lazily, and only those that changed: every collider's
 // and body's transform is watched (Transform::SetChangeList), so a move of the object or of any
 // ancestor queues it, and the first query of a frame phase (or the step) re-reads the queued ones.
-// Setters (trigger, centre, shape, body fields) apply at once and enable / disable adds / removes.
-// Once per frame every collider and body is also compared field by field, for fields written through
-// reflection and for layers (SceneObject::SetLayer tells no one): those are seen from the next frame,
-// or at once after Physics::SyncTransforms().
+// Setters (trigger, centre, shape, body fields), layer changes and fields written through reflection
+// (Component::OnLayerChanged / OnFieldsWritten) apply at once, and enable / disable adds / removes.
+// Physics::SyncTransforms() also compares every collider and body field by field.
+//
+// Kinematic bodies matter to Bullet only where a dynamic body can touch them (kinematic pairs with
+// static and kinematic objects are filtered out anyway), yet each one in Bullet's world costs its
+// step a velocity, bounds and a broadphase update. So a kinematic body without joints or wheels is
+// "parked" outside Bullet's world while no dynamic body is near: each step the bounds of the
+// dynamic bodies (grown by a margin) are tested against the query trees, which hold every collider
+// anyway, and the kinematic bodies found enter Bullet's world; one that no dynamic body came near
+// for a while is parked again. A crowd of animated enemies thus costs Bullet nothing until
+// something falls among them. A body entering starts at rest (its first step derives no velocity).
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
@@ -122,7 +130,12 @@ struct BodyEntry {
     std::unique_ptr<btRigidBody> body;
     Vec3 com{0.0f};  // centre of mass in the object's rotated, unscaled frame
     bool kinematic = true;  // as applied to Bullet
-    bool inWorld = false;
+    bool inWorld = false;   // live in the simulation (in Bullet's world unless parked)
+    bool parked = false;    // kinematic, kept out of Bullet's world: no dynamic body near
+    int joints = 0;         // built constraints on it (such a body is never parked)
+    uint64_t nearStep = 0;  // last step a dynamic body was near (kinematic bodies in Bullet's world)
+    btDbvtNode* reach = nullptr;  // dynamic bodies: leaf in PhysicsWorld::reach_
+    size_t listIndex = ~size_t(0);  // in PhysicsWorld::dynamicBodies_ or awakeKinematic_
     bool dirty = true;  // compound or mass properties need rebuilding
     float appliedMass = 0;
     float appliedDrag = -1, appliedAngularDrag = -1;
@@ -201,10 +214,7 @@ public:
     // ---- frame
     void MarkPhase() { ++phase_; }
     // Once per frame the next sync also compares shape fields (written through reflection).
-    void BeginFrame() {
-        ++phase_;
-        paramsDue_ = true;
-    }
+    void BeginFrame() { ++phase_; }
     void SyncIfStale() {
         if (syncedPhase_ != phase_) SyncAll();
     }
@@ -242,6 +252,7 @@ public:
     void SetGravity(const Vec3& g);
     size_t ColliderCount() const { return proxies_.size(); }
     size_t BodyCount() const { return bodies_.size(); }
+    size_t SimulatedBodyCount() const { return dynamicBodies_.size() + awakeKinematic_.size(); }
     Bounds ProxyBounds(const Proxy& p) const;
     Vec3 ClosestPoint(const Proxy& p, const Vec3& point) const;
 
@@ -273,11 +284,20 @@ private:
     void ApplyBodyState(BodyEntry& b);
     void AddBodyToWorld(BodyEntry& b);
     void RemoveBodyFromWorld(BodyEntry& b);
+    bool Parkable(const BodyEntry& b) const { return b.kinematic && b.joints == 0 && b.wheels.empty(); }
+    bool NearDynamic(const BodyEntry& b) const;
+    static btDbvtVolume ReachOf(const BodyEntry& b);
+    void Unpark(BodyEntry& b);
+    void Park(BodyEntry& b);
+    void UpdateParking(float dt);
+    static void ListAdd(std::vector<BodyEntry*>& list, BodyEntry& b);
+    static void ListRemove(std::vector<BodyEntry*>& list, BodyEntry& b);
     btTransform BodyTransformFromObject(const BodyEntry& b) const;
     void WriteBodyToObject(BodyEntry& b);
     void DropPairs(const Proxy& p);
     void TryBuildJoints();
     void DestroyJointsOf(const BodyEntry* b);
+    static void CountJoint(const JointEntry& je, int delta);
     bool BuildJoint(JointEntry& j);
     void RebuildVehicle(BodyEntry& b);
     void UpdateWheels(float dt);
@@ -320,6 +340,10 @@ private:
     std::vector<std::unique_ptr<Proxy>> proxies_;  // index = Proxy::index
     std::vector<std::unique_ptr<BodyEntry>> bodies_;
     std::vector<BodyEntry*> writeOrder_;  // bodies by depth
+    btDbvt reach_;  // dynamic bodies in the world: their bounds grown by kReachMargin
+    std::vector<BodyEntry*> dynamicBodies_;   // dynamic bodies in the world
+    std::vector<BodyEntry*> awakeKinematic_;  // kinematic bodies in Bullet's world
+    uint64_t stepCount_ = 0;
     bool writeOrderDirty_ = false;
     std::vector<std::unique_ptr<JointEntry>> joints_;
     bool jointsPending_ = false;
@@ -327,7 +351,7 @@ private:
     uint32_t nextId_ = 1;
     uint64_t phase_ = 1;
     uint64_t syncedPhase_ = 0;
-    bool paramsDue_ = true;
+    bool paramsDue_ = false;  // compare every collider and body at the next sync
     bool stepping_ = false;
 
     // contact bookkeeping: sorted keys of the pairs touching after the last step
