@@ -54,23 +54,31 @@ void Transform::MarkDirty() {
     for (Transform* c : children_) c->MarkDirty();
 }
 
+// Setting the pose a transform already has changes nothing, so it marks nothing either: a walk of
+// the hierarchy below, and everything watching it, is saved.
 void Transform::SetLocalPosition(const Vec3& p) {
+    if (p == localPosition_) return;
     localPosition_ = p;
     MarkDirty();
 }
 void Transform::SetLocalRotation(const Quat& q) {
-    localRotation_ = glm::normalize(q);
+    const Quat n = glm::normalize(q);
+    if (n == localRotation_) return;
+    localRotation_ = n;
     MarkDirty();
 }
 Vec3 Transform::LocalEulerAngles() const { return ToEulerDegrees(localRotation_); }
 void Transform::SetLocalEulerAngles(const Vec3& d) { SetLocalRotation(EulerDegrees(d)); }
 void Transform::SetLocalScale(const Vec3& s) {
+    if (s == localScale_) return;
     localScale_ = s;
     MarkDirty();
 }
 void Transform::SetLocalPose(const Vec3& p, const Quat& q) {
+    const Quat n = glm::normalize(q);
+    if (p == localPosition_ && n == localRotation_) return;
     localPosition_ = p;
-    localRotation_ = glm::normalize(q);
+    localRotation_ = n;
     MarkDirty();
 }
 

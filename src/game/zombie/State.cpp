@@ -1,5 +1,7 @@
 #include "game/zombie/State.h"
 
+#include <cmath>
+
 #include "engine/animation/AnimationController.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -42,8 +44,12 @@ void State::TurnToward(ZombieManager& ZM, const engine::Vec3& target) {
     // Straight above or below: no heading to turn to (a look rotation of zero would snap to +Z).
     if (d.x == 0.0f && d.z == 0.0f) return;
     const engine::Quat look = engine::LookRotation(engine::Vec3(d.x, 0.0f, d.z));
+    const engine::Quat now = t.Rotation();
+    // Already facing it (within a few hundredths of a degree): turning would only move the whole
+    // body by nothing.
+    if (std::abs(glm::dot(now, look)) > 0.9999999f) return;
     const float f = engine::Clamp01(engine::Time::DeltaTime() * 5.0f);
-    t.SetRotation(glm::slerp(t.Rotation(), look, f));
+    t.SetRotation(glm::slerp(now, look, f));
 }
 
 void State::StartLoop(ZombieManager& ZM, const std::string& clip) {

@@ -80,6 +80,26 @@ TEST_F(TransformWatch, StartsQueuedThenQueuesOncePerChangeFromAnyAncestor) {
     EXPECT_NEAR(t.Position().z, 9.0f, 1e-5f);
 }
 
+TEST_F(TransformWatch, SettingThePoseItAlreadyHasChangesNothing) {
+    Transform& r = root->Transform();
+    Transform& t = leaf->Transform();
+    r.SetLocalPose(Vec3(1, 2, 3), EulerDegrees(Vec3(0, 90, 0)));
+    r.SetLocalScale(Vec3(2.0f));
+    Drain();
+    const uint64_t rootVersion = r.Version(), leafVersion = t.Version();
+    r.SetLocalPosition(r.LocalPosition());
+    r.SetLocalRotation(r.LocalRotation());
+    r.SetLocalPose(r.LocalPosition(), r.LocalRotation());
+    r.SetLocalScale(r.LocalScale());
+    EXPECT_EQ(r.Version(), rootVersion);
+    EXPECT_EQ(t.Version(), leafVersion);
+    EXPECT_TRUE(changed.empty());
+    // Any real difference still counts, however small.
+    r.SetLocalPosition(r.LocalPosition() + Vec3(0, 0, 1e-4f));
+    EXPECT_EQ(Count(changed, t), 1u);
+    EXPECT_GT(t.Version(), leafVersion);
+}
+
 TEST_F(TransformWatch, UnwatchedOrDestroyedTransformsLeaveTheList) {
     leaf->Transform().SetPosition(Vec3(1, 2, 3));
     ASSERT_EQ(changed.size(), 1u);
