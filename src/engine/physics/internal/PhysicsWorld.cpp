@@ -532,7 +532,6 @@ void PhysicsWorld::RemoveBody(RigidBody& rb) {
     }
     bodies_.pop_back();
     writeOrderDirty_ = true;
-    writeOrder_.erase(std::remove(writeOrder_.begin(), writeOrder_.end(), dead.get()), writeOrder_.end());
     // The colliders fall back to an ancestor's body, or become static.
     for (Proxy* p : orphans) AttachProxy(*p);
 }
@@ -718,6 +717,7 @@ void PhysicsWorld::AddBodyToWorld(BodyEntry& b) {
     if (b.vehicle) dynamics_.addAction(b.vehicle.get());
     b.reach = reach_.insert(ReachOf(b), &b);
     ListAdd(dynamicBodies_, b);
+    writeOrderDirty_ = true;
     // Kinematic bodies already where it appears enter Bullet's world now, before its first step.
     for (const btDbvt& t : trees_)
         if (t.m_root) {
@@ -741,6 +741,7 @@ void PhysicsWorld::RemoveBodyFromWorld(BodyEntry& b) {
         reach_.remove(b.reach);
         b.reach = nullptr;
         ListRemove(dynamicBodies_, b);
+        writeOrderDirty_ = true;
     } else if (b.listIndex != ~size_t(0)) {
         ListRemove(awakeKinematic_, b);
     }
@@ -1174,16 +1175,18 @@ void PhysicsWorld::Step(float dt) {
     SyncAll();
     UpdateParking(dt);
     UpdateWheels(dt);
-    for (auto& b : bodies_)
-        if (b->body) {
+    // Only bodies Bullet steps have velocities (parked ones rest).
+    for (auto* list : {&dynamicBodies_, &awakeKinematic_})
+        for (BodyEntry* b : *list) {
             b->preLinear = b->body->getLinearVelocity();
             b->preAngular = b->body->getAngularVelocity();
         }
     dynamics_.stepSimulation(dt, 0);
 
     if (writeOrderDirty_) {
+        // Only dynamic bodies are written back.
         writeOrder_.clear();
-        for (auto& b : bodies_) writeOrder_.push_back(b.get());
+        for (BodyEntry* b : dynamicBodies_) writeOrder_.push_back(b);
         std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
                          [](const BodyEntry* x, const BodyEntry* y) { return x->depth < y->depth; });
         writeOrderDirty_ = false;
@@ -1217,40 +1220,41 @@ uint64_t PairOf(uint32_t a, uint32_t b) {
     return (uint64_t(a) << 32) | b;
 }
 
-template <class F>
-void VisitAabb(const btDbvtNode* n, const btDbvtVolume& v, F&& f) {
-    if (!n || !Intersect(n->volume, v)) return;
-    if (n->isleaf()) {
-        f(static_cast<Proxy*>(n->data));
-        return;
-    }
-    VisitAabb(n->childs[0], v, f);
-    VisitAabb(n->childs[1], v, f);
-}
 }  // namespace
 
 void PhysicsWorld::GatherTriggers() {
     scratchPairs_.clear();
     // Trees that hold anything: a pair needs a trigger, so without trigger leaves there is none.
-    uint64_t triggerTrees = 0, solidTrees = 0;
+    uint64_t triggerTrees = 0, anyTrees = 0;
     for (int t = 0; t < kTreeCount; ++t)
-        if (trees_[static_cast<size_t>(t)].m_root) ((t & 1) ? triggerTrees : solidTrees) |= uint64_t(1) << t;
-    for (size_t i = 0; triggerTrees != 0 && i < proxies_.size(); ++i) {
-        Proxy& p = *proxies_[i];
-        if (!p.leaf || !p.Moving()) continue;
-        btVector3 mn, mx;
-        p.shape->getAabb(p.co.getWorldTransform(), mn, mx);
-        const btDbvtVolume vol = btDbvtVolume::FromMM(mn, mx);
-        auto consider = [&](Proxy* q) {
-            if (q == &p || q->object == p.object || (p.body && q->body == p.body)) return;
-            if (!p.trigger && !q->trigger) return;
-            if (!ProxiesOverlap(p, *q)) return;
-            scratchPairs_.push_back({PairOf(p.id, q->id), p.id < q->id ? p.collider : q->collider,
-                                     p.id < q->id ? q->collider : p.collider});
-        };
-        // A moving solid meets triggers; a moving trigger meets everything.
-        for (uint64_t bits = p.trigger ? (triggerTrees | solidTrees) : triggerTrees; bits; bits &= bits - 1)
-            VisitAabb(trees_[static_cast<size_t>(__builtin_ctzll(bits))].m_root, vol, consider);
+        if (trees_[static_cast<size_t>(t)].m_root) {
+            anyTrees |= uint64_t(1) << t;
+            if (t & 1) triggerTrees |= uint64_t(1) << t;
+        }
+    // Every trigger tree against itself and every other tree, tree against tree: the cost follows
+    // the overlaps, not the number of moving colliders. A pair needs a trigger and something that
+    // moves (a body or a controller); statics never meet.
+    struct Pairs : btDbvt::ICollide {
+        PhysicsWorld* w;
+        void Process(const btDbvtNode* a, const btDbvtNode* b) override {
+            Proxy& p = *static_cast<Proxy*>(a->data);
+            Proxy& q = *static_cast<Proxy*>(b->data);
+            if (&p == &q || q.object == p.object || (p.body && q.body == p.body)) return;
+            if (!p.Moving() && !q.Moving()) return;
+            if (!w->ProxiesOverlap(p, q)) return;
+            w->scratchPairs_.push_back({PairOf(p.id, q.id), p.id < q.id ? p.collider : q.collider,
+                                        p.id < q.id ? q.collider : p.collider});
+        }
+    } pairs;
+    pairs.w = this;
+    for (uint64_t tb = triggerTrees; tb; tb &= tb - 1) {
+        const int t = __builtin_ctzll(tb);
+        for (uint64_t ub = anyTrees; ub; ub &= ub - 1) {
+            const int u = __builtin_ctzll(ub);
+            if ((u & 1) && u < t) continue;  // two trigger trees: done from the lower one
+            btDbvt& tt = trees_[static_cast<size_t>(t)];
+            tt.collideTTpersistentStack(tt.m_root, trees_[static_cast<size_t>(u)].m_root, pairs);
+        }
     }
     std::sort(scratchPairs_.begin(), scratchPairs_.end());
     scratchPairs_.erase(std::unique(scratchPairs_.begin(), scratchPairs_.end(),

@@ -79,9 +79,9 @@ void PhysicsWorld::RebuildVehicle(BodyEntry& b) {
 }
 
 void PhysicsWorld::UpdateWheels(float dt) {
-    for (auto& bp : bodies_) {
+    for (BodyEntry* bp : dynamicBodies_) {  // cars are dynamic bodies in the world
         BodyEntry& b = *bp;
-        if (!b.vehicle || b.kinematic || !b.inWorld) continue;
+        if (!b.vehicle) continue;
         const float invMass = b.body->getInvMass();
         const float mass = invMass > 0 ? 1.0f / invMass : 1.0f;
         for (WheelEntry* we : b.wheels) {
