@@ -28,6 +28,7 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/store/MemoryStore.h"
 #include "engine/store/StoreService.h"
+#include "game/armed/AIHealth.h"
 #include "game/armed/ArmedTypes.h"
 #include "game/zombie/PursueTargetState.h"
 #include "game/zombie/ZombieManager.h"
@@ -43,6 +44,7 @@ public:
 struct Horde {
     std::unique_ptr<engine::Runtime> runtime;
     engine::NavSystem* nav = nullptr;
+    engine::PhysicsSystem* physics = nullptr;
     std::vector<game::ZombieManager*> zombies;
 
     explicit Horde(int count) {
@@ -58,7 +60,7 @@ struct Horde {
         engine::TypeRegistry::Instance().Register<Marker>("PlayerManager");
         runtime = std::make_unique<engine::Runtime>();
         runtime->AddSubsystem(std::make_unique<engine::StoreService>(std::make_unique<engine::MemoryStore>()));
-        runtime->AddSubsystem(std::make_unique<engine::PhysicsSystem>(
+        physics = runtime->AddSubsystem(std::make_unique<engine::PhysicsSystem>(
             engine::PhysicsSettings{.settingsPath = NN_SOURCE_DIR "/content/settings.json"}));
         nav = runtime->AddSubsystem(std::make_unique<engine::NavSystem>());
         runtime->AddSubsystem(std::make_unique<engine::AnimationSystem>(
@@ -99,6 +101,13 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 void BM_HordeStep(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Horde h(n);
+    // The second argument: every how many-th zombie is shot dead first, so ragdolls (dynamic
+    // bodies) fall and lie among the others and bring nearby body parts into the simulation.
+    if (const int every = static_cast<int>(state.range(1)); every > 0) {
+        for (size_t i = 0; i < h.zombies.size(); i += static_cast<size_t>(every))
+            if (auto* health = h.zombies[i]->GetComponent<game::AIHealth>()) health->Die({0, 0, -1});
+        for (int i = 0; i < 100; ++i) h.runtime->Frame(0.02f);  // they fall and come to rest
+    }
     double perception = 0, states = 0, navigation = 0, animation = 0, physics = 0;
     int64_t steps = 0;
     for (auto _ : state) {
@@ -134,7 +143,15 @@ void BM_HordeStep(benchmark::State& state) {
     state.counters["animation_us_per_zombie"] = animation / steps * perZombie;
     state.counters["physics_phase_ms"] = physics / steps;
     state.counters["on_navmesh"] = h.nav->AgentsOnNavMesh();
+    // Living zombies' body parts are kinematic: none is near a dynamic body, so Bullet steps none.
+    state.counters["body_parts"] = static_cast<double>(h.physics->BodyCount());
+    state.counters["simulated_bodies"] = static_cast<double>(h.physics->SimulatedBodyCount());
 }
-BENCHMARK(BM_HordeStep)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_HordeStep)
+    ->Args({100, 0})
+    ->Args({500, 0})
+    ->Args({500, 10})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
 
 }  // namespace

@@ -885,6 +885,7 @@ void PhysicsWorld::AddJoint(Joint& j) {
     auto e = std::make_unique<JointEntry>();
     e->joint = &j;
     j.entry_ = e.get();
+    e->index = joints_.size();
     joints_.push_back(std::move(e));
     jointsPending_ = true;
     TryBuildJoints();
@@ -898,7 +899,14 @@ void PhysicsWorld::RemoveJoint(Joint& j) {
         CountJoint(*e, -1);
     }
     j.entry_ = nullptr;
-    std::erase_if(joints_, [&](const auto& x) { return x.get() == e; });
+    // Swap with the last: a level of ragdolls drops thousands of joints at once.
+    const size_t i = e->index;
+    std::unique_ptr<JointEntry> dead = std::move(joints_[i]);
+    if (i + 1 != joints_.size()) {
+        joints_[i] = std::move(joints_.back());
+        joints_[i]->index = i;
+    }
+    joints_.pop_back();
 }
 
 void PhysicsWorld::RebuildJoint(Joint& j) {
@@ -921,6 +929,7 @@ void PhysicsWorld::CountJoint(const JointEntry& je, int delta) {
 }
 
 void PhysicsWorld::DestroyJointsOf(const BodyEntry* body) {
+    if (body->joints == 0) return;
     for (auto& j : joints_)
         if (j->constraint && (j->a == body || j->b == body)) {
             dynamics_.removeConstraint(j->constraint.get());

@@ -155,6 +155,7 @@ struct BodyEntry {
 
 struct JointEntry {
     Joint* joint = nullptr;
+    size_t index = 0;  // in PhysicsWorld::joints_
     std::unique_ptr<btTypedConstraint> constraint;
     BodyEntry* a = nullptr;
     BodyEntry* b = nullptr;
