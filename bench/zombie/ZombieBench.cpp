@@ -106,7 +106,7 @@ void BM_HordeStep(benchmark::State& state) {
     if (const int every = static_cast<int>(state.range(1)); every > 0) {
         for (size_t i = 0; i < h.zombies.size(); i += static_cast<size_t>(every))
             if (auto* health = h.zombies[i]->GetComponent<game::AIHealth>()) health->Die({0, 0, -1});
-        for (int i = 0; i < 100; ++i) h.runtime->Frame(0.02f);  // they fall and come to rest
+        for (int i = 0; i < 400; ++i) h.runtime->Frame(0.02f);  // they fall and come to rest
     }
     double perception = 0, states = 0, navigation = 0, animation = 0, physics = 0;
     int64_t steps = 0;

@@ -32,6 +32,8 @@ void RigidBody::Describe(Describer<RigidBody>& d) {
     d.Field("mass", &RigidBody::mass_);
     d.Field("drag", &RigidBody::drag_);
     d.Field("angularDrag", &RigidBody::angularDrag_);
+    d.Field("sleepLinearSpeed", &RigidBody::sleepLinearSpeed_);
+    d.Field("sleepAngularSpeed", &RigidBody::sleepAngularSpeed_);
     d.Field("useGravity", &RigidBody::useGravity_);
     d.Field("isKinematic", &RigidBody::isKinematic_);
     d.Field("constraints", &RigidBody::constraints_);
@@ -65,6 +67,11 @@ void RigidBody::SetDrag(float drag) {
 }
 void RigidBody::SetAngularDrag(float drag) {
     angularDrag_ = drag;
+    Refresh(*this, entry_ != nullptr);
+}
+void RigidBody::SetSleepSpeeds(float linear, float angular) {
+    sleepLinearSpeed_ = linear;
+    sleepAngularSpeed_ = angular;
     Refresh(*this, entry_ != nullptr);
 }
 void RigidBody::SetUseGravity(bool on) {

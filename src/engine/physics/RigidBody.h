@@ -30,6 +30,12 @@ public:
     void SetDrag(float drag);
     float AngularDrag() const { return angularDrag_; }
     void SetAngularDrag(float drag);
+    // A dynamic body slower than both of these (m/s, rad/s) for two seconds, together with every
+    // body it is joined to or rests on, falls asleep until something touches it. Jointed bodies
+    // such as ragdolls settle with a little jitter and need higher values than a crate.
+    float SleepLinearSpeed() const { return sleepLinearSpeed_; }
+    float SleepAngularSpeed() const { return sleepAngularSpeed_; }
+    void SetSleepSpeeds(float linear, float angular);
     bool UseGravity() const { return useGravity_; }
     void SetUseGravity(bool on);
     bool IsKinematic() const { return isKinematic_; }
@@ -82,6 +88,8 @@ private:
     float mass_ = 1.0f;
     float drag_ = 0.0f;
     float angularDrag_ = 0.05f;
+    float sleepLinearSpeed_ = 0.8f;
+    float sleepAngularSpeed_ = 1.0f;
     bool useGravity_ = true;
     bool isKinematic_ = false;
     int constraints_ = 0;  // BodyConstraints bits

@@ -1,4 +1,6 @@
 // Rigid bodies: gravity, kinematic switching, freezing, forces, collision enter, joints.
+#include <cmath>
+
 #include "PhysicsFixture.h"
 #include "engine/physics/Joint.h"
 
@@ -254,6 +256,19 @@ TEST_F(BodyTest, AParkedKinematicBodyMovedIntoASleepingOneStillPushesIt) {
         Steps(1);
     }
     EXPECT_GT(crate->Object().Transform().Position().x, 1.0f) << "pushed ahead of the paddle";
+}
+
+TEST_F(BodyTest, SleepSpeedsDecideWhenARestingBodySleeps) {
+    Floor();
+    RigidBody* usual = Crate("Usual", Vec3(0, 0.5f, 0));
+    RigidBody* restless = Crate("Restless", Vec3(3, 0.5f, 0));
+    restless->SetSleepSpeeds(0.0f, 0.0f);  // never slow enough
+    RigidBody* bad = Crate("Bad", Vec3(-3, 0.5f, 0));
+    bad->SetSleepSpeeds(std::nanf(""), -1.0f);  // falls back to the usual speeds
+    Steps(200);
+    EXPECT_TRUE(usual->IsSleeping());
+    EXPECT_FALSE(restless->IsSleeping());
+    EXPECT_TRUE(bad->IsSleeping());
 }
 
 }  // namespace

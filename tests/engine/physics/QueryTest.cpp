@@ -395,7 +395,8 @@ TEST_F(QueryTest, RegisteredTypesExposeTheirFieldsAndReflectedWritesReachTheWorl
         {"CapsuleCollider", {"radius", "height", "direction"}},
         {"MeshCollider", {"vertices", "indices"}},
         {"CharacterController", {"center", "height", "radius", "slopeLimit", "stepOffset", "skinWidth"}},
-        {"RigidBody", {"mass", "drag", "angularDrag", "useGravity", "isKinematic", "constraints", "centerOfMass"}},
+        {"RigidBody", {"mass", "drag", "angularDrag", "sleepLinearSpeed", "sleepAngularSpeed", "useGravity", "isKinematic",
+                       "constraints", "centerOfMass"}},
         {"Joint", {"connectedBody", "anchor", "axis", "lowTwistLimit", "highTwistLimit", "swing1Limit"}},
         {"WheelCollider", {"radius", "suspensionDistance", "motorTorque", "brakeTorque", "steerAngle"}},
     };

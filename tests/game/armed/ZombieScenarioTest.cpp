@@ -77,6 +77,9 @@ TEST(ZombieScenario, SeesChasesStrikesAndFallsFromShots) {
     rt.Seconds(2.0);
     EXPECT_LT(hips->Transform().Position().y, 0.6f);
     EXPECT_GT(hips->Transform().Position().y, -0.5f);
+    // ... and settles: a ragdoll left jittering would cost every step for the rest of the level.
+    rt.Seconds(8.0);
+    for (const auto& r : ragdoll->rbs) EXPECT_TRUE(r->IsSleeping()) << r->Object().Name();
 
     // Restarting the arena: the zombie killed once is gone at once.
     ASSERT_TRUE(rt.LoadScene("ZombieArena"));

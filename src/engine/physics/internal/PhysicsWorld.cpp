@@ -678,6 +678,11 @@ void PhysicsWorld::ApplyBodyState(BodyEntry& b) {
         b.appliedDrag = rb.drag_;
         b.appliedAngularDrag = rb.angularDrag_;
     }
+    // Bad values fall back to the usual ones rather than keeping a body awake or asleep for ever.
+    auto speed = [](float v, float usual) { return std::isfinite(v) && v >= 0.0f ? v : usual; };
+    body.setSleepingThresholds(speed(rb.sleepLinearSpeed_, 0.8f), speed(rb.sleepAngularSpeed_, 1.0f));
+    b.appliedSleep[0] = rb.sleepLinearSpeed_;
+    b.appliedSleep[1] = rb.sleepAngularSpeed_;
     const bool gravity = rb.useGravity_ && !b.kinematic;
     body.setFlags(gravity ? body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY : body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     body.setGravity(gravity ? ToBt(gravity_) : btVector3(0, 0, 0));
@@ -1087,6 +1092,7 @@ void PhysicsWorld::SyncBodyFields(BodyEntry& b) {
         return;
     }
     if (rb.drag_ != b.appliedDrag || rb.angularDrag_ != b.appliedAngularDrag ||
+        !Same(rb.sleepLinearSpeed_, b.appliedSleep[0]) || !Same(rb.sleepAngularSpeed_, b.appliedSleep[1]) ||
         (rb.useGravity_ && !b.kinematic) != b.appliedGravity ||
         static_cast<uint32_t>(rb.constraints_) != b.appliedConstraints)
         ApplyBodyState(b);

@@ -139,6 +139,7 @@ struct BodyEntry {
     bool dirty = true;  // compound or mass properties need rebuilding
     float appliedMass = 0;
     float appliedDrag = -1, appliedAngularDrag = -1;
+    float appliedSleep[2] = {-1, -1};  // linear, angular
     bool appliedGravity = true;
     uint32_t appliedConstraints = 0;
     uint64_t version = ~0ull;
