@@ -12,7 +12,7 @@ SceneObject::SceneObject(std::string name) : name_(std::move(name)) {}
 
 SceneObject::~SceneObject() {
     // Children are owned by the hierarchy; delete them before our components go.
-    std::vector<engine::Transform*> kids = transform_.children_;
+    std::vector<engine::Transform*> kids(transform_.children_.begin(), transform_.children_.end());
     transform_.children_.clear();
     for (engine::Transform* k : kids) {
         k->parent_ = nullptr;

@@ -150,8 +150,8 @@ void Transform::LookAt(const Vec3& target, const Vec3& up) {
 }
 
 size_t Transform::SiblingIndex() const {
-    const auto& list = parent_ ? parent_->children_ : std::vector<Transform*>{};
     if (!parent_) return 0;
+    const ChildList& list = parent_->children_;
     return static_cast<size_t>(std::find(list.begin(), list.end(), this) - list.begin());
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/ChildList.h"
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -59,7 +60,7 @@ public:
     void SetParent(Transform* parent, bool keepWorld = true);
     size_t ChildCount() const { return children_.size(); }
     Transform& Child(size_t i) const { return *children_[i]; }
-    const std::vector<Transform*>& Children() const { return children_; }
+    const ChildList& Children() const { return children_; }
     size_t SiblingIndex() const;
     bool IsChildOf(const Transform& ancestor) const;
 
@@ -95,14 +96,14 @@ private:
 
     // The fields a change walks (MarkDirty, change watching) come first and share one cache line:
     // a moving hierarchy of hundreds of objects is walked a few times a frame.
-    Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    ChildList children_;
     uint64_t version_ = 0;
     std::vector<Transform*>* changeList_ = nullptr;
-    void* changeTag_ = nullptr;
     uint32_t queuedAt_ = 0;  // 1 + index in *changeList_, 0 when not queued
     mutable bool dirty_ = true;
 
+    Transform* parent_ = nullptr;
+    void* changeTag_ = nullptr;
     SceneObject* owner_;
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};

@@ -220,8 +220,7 @@ void World::ReparentObject(SceneObject& o, SceneObject* parent, bool keepWorld) 
     }
     // Unlink from the old place.
     if (Transform* old = o.transform_.parent_) {
-        auto& v = old->children_;
-        v.erase(std::remove(v.begin(), v.end(), &o.transform_), v.end());
+        old->children_.erase(&o.transform_);
         o.transform_.parent_ = nullptr;
     } else if (o.attached_ && HasCurrent()) {
         auto& r = Current().roots_;
@@ -303,8 +302,7 @@ void World::DestroyTreeHooks(SceneObject& o) {
 
 void World::Unlink(SceneObject& o) {
     if (Transform* p = o.transform_.parent_) {
-        auto& v = p->children_;
-        v.erase(std::remove(v.begin(), v.end(), &o.transform_), v.end());
+        p->children_.erase(&o.transform_);
         o.transform_.parent_ = nullptr;
     } else {
         roots_.erase(std::remove(roots_.begin(), roots_.end(), &o), roots_.end());

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Runtime.h"
@@ -119,3 +120,31 @@ TEST_F(TransformWatch, UnwatchedOrDestroyedTransformsLeaveTheList) {
 }
 
 }  // namespace
+
+// Children are kept in order however many there are (the first few live inside the transform).
+TEST(TransformChildren, KeepHierarchyOrderThroughSpillingRemovalAndReparenting) {
+    Runtime runtime;
+    World& world = runtime.GetWorld();
+    SceneObject* parent = world.CreateObject("Parent");
+    SceneObject* other = world.CreateObject("Other");
+    std::vector<SceneObject*> kids;
+    for (int i = 0; i < 9; ++i) kids.push_back(world.CreateObject("Kid" + std::to_string(i), parent));
+    auto names = [](const Transform& t) {
+        std::string s;
+        for (Transform* c : t.Children()) s += c->Object().Name().substr(3);
+        return s;
+    };
+    EXPECT_EQ(names(parent->Transform()), "012345678");
+    kids[2]->Transform().SetParent(&other->Transform());
+    kids[7]->Transform().SetParent(&other->Transform());
+    world.DestroyNow(kids[0]);
+    EXPECT_EQ(names(parent->Transform()), "134568");
+    EXPECT_EQ(names(other->Transform()), "27");
+    EXPECT_EQ(kids[5]->Transform().SiblingIndex(), 3u);
+    EXPECT_EQ(&parent->Transform().Child(5), &kids[8]->Transform());
+    kids[7]->Transform().SetParent(&parent->Transform());
+    EXPECT_EQ(names(parent->Transform()), "1345687");
+    // A move of the parent reaches every child, inline or not.
+    parent->Transform().SetPosition(Vec3(0, 5, 0));
+    for (Transform* c : parent->Transform().Children()) EXPECT_NEAR(c->Position().y, 5.0f, 1e-5f);
+}
