@@ -10,6 +10,7 @@
 //   OnDestroy      once, when destroyed (only if OnCreate ran)
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
@@ -65,10 +66,27 @@ public:
     // past its setters: a component that mirrors its fields elsewhere re-reads them here.
     virtual void OnFieldsWritten() {}
 
+    // The per-frame hooks a component type overrides. The world walks, for each hook, only the
+    // components that have it: most components of a large scene (colliders, renderers, states)
+    // have none, and calling their empty hooks would fetch every one of them three times a frame.
+    enum Hook : uint8_t { kHookFrame = 1, kHookPhysicsStep = 2, kHookAfterAnimation = 4, kAllHooks = 7 };
+    static constexpr int kHookCount = 3;  // list index of a hook = the index of its bit
+    template <class T>
+    static constexpr uint8_t HooksOf() {
+        // &T::OnFrame names the class that declares the nearest override.
+        uint8_t m = 0;
+        if constexpr (!std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>) m |= kHookFrame;
+        if constexpr (!std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>) m |= kHookPhysicsStep;
+        if constexpr (!std::is_same_v<decltype(&T::OnAfterAnimation), void (Component::*)()>)
+            m |= kHookAfterAnimation;
+        return m;
+    }
+
 private:
     friend class World;
     friend class SceneObject;
     friend class RoutineScheduler;
+    friend class TypeRegistry;
     SceneObject* object_ = nullptr;
     bool enabled_ = true;
     bool created_ = false;    // OnCreate ran
@@ -76,7 +94,8 @@ private:
     bool started_ = false;    // OnFirstFrame ran
     bool firstPending_ = false;
     bool destroying_ = false;
-    int32_t liveIndex_ = -1;
+    uint8_t hooks_ = kAllHooks;  // set where the type is known; a component of unknown type gets all
+    int32_t hookIndex_[kHookCount] = {-1, -1, -1};  // in World::hookLists_, per hook
     uint32_t routineCount_ = 0;
 };
 

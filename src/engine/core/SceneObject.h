@@ -45,7 +45,9 @@ public:
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
-        return static_cast<T*>(AddComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        c->hooks_ = Component::HooksOf<T>();
+        return static_cast<T*>(AddComponent(std::move(c)));
     }
     Component* AddComponent(std::unique_ptr<Component> component);
     // Builds detached trees (content loading): appends child as the last child of this object.
@@ -102,8 +104,8 @@ private:
         for (size_t i = 0; i < ChildCount(); ++i) Child(i).CollectInChildren<T>(out, includeInactive);
     }
 
+    // Ordered to fill the room before the cache-line-aligned transform.
     std::string name_;
-    std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
@@ -111,6 +113,7 @@ private:
     bool destroying_ = false;
     bool survivor_ = false;  // roots only
     engine::Transform transform_{*this};
+    std::string tag_ = "Untagged";
     std::vector<std::unique_ptr<Component>> components_;
 };
 

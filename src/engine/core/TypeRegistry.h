@@ -33,7 +33,11 @@ public:
         t->name = name;
         t->info = RecordOf<T>();
         const_cast<RecordInfo*>(t->info)->name = name;
-        t->create = [] { return std::make_unique<T>(); };
+        t->create = [] {
+            auto c = std::make_unique<T>();
+            c->hooks_ = Component::HooksOf<T>();
+            return std::unique_ptr<Component>(std::move(c));
+        };
         t->self = [](Component* c) -> void* { return static_cast<T*>(c); };
         t->type = typeid(T);
         return Add(std::move(t));

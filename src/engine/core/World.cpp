@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 
 #include "engine/core/Log.h"
@@ -136,29 +137,41 @@ void World::Disable(Component& c) {
 }
 
 void World::AddLive(Component& c) {
-    c.liveIndex_ = static_cast<int32_t>(live_.size());
-    live_.push_back(&c);
+    ++liveCount_;
+    for (int h = 0; h < Component::kHookCount; ++h) {
+        if (!(c.hooks_ & (1u << h))) continue;
+        HookList& l = hookLists_[h];
+        c.hookIndex_[h] = static_cast<int32_t>(l.items.size());
+        l.items.push_back(&c);
+    }
 }
 
 void World::RemoveLive(Component& c) {
-    if (c.liveIndex_ < 0) return;
-    live_[static_cast<size_t>(c.liveIndex_)] = nullptr;
-    c.liveIndex_ = -1;
-    ++holes_;
+    --liveCount_;
+    for (int h = 0; h < Component::kHookCount; ++h) {
+        if (c.hookIndex_[h] < 0) continue;
+        HookList& l = hookLists_[h];
+        l.items[static_cast<size_t>(c.hookIndex_[h])] = nullptr;
+        c.hookIndex_[h] = -1;
+        ++l.holes;
+    }
     CompactLive();
 }
 
 void World::CompactLive() {
-    if (walking_ > 0 || holes_ == 0) return;
-    if (holes_ * 4 < live_.size() && holes_ < 64) return;
-    size_t w = 0;
-    for (Component* c : live_)
-        if (c) {
-            c->liveIndex_ = static_cast<int32_t>(w);
-            live_[w++] = c;
-        }
-    live_.resize(w);
-    holes_ = 0;
+    if (walking_ > 0) return;
+    for (int h = 0; h < Component::kHookCount; ++h) {
+        HookList& l = hookLists_[h];
+        if (l.holes == 0 || (l.holes * 4 < l.items.size() && l.holes < 64)) continue;
+        size_t w = 0;
+        for (Component* c : l.items)
+            if (c) {
+                c->hookIndex_[h] = static_cast<int32_t>(w);
+                l.items[w++] = c;
+            }
+        l.items.resize(w);
+        l.holes = 0;
+    }
 }
 
 Component* World::AddComponentTo(SceneObject& o, std::unique_ptr<Component> c) {
@@ -353,12 +366,14 @@ void World::DestroyAll() {
 // ---------------------------------------------------------------------------------------------
 // Frame phases
 
-template <class F>
+template <int Hook, class F>
 void World::Walk(F&& f) {
     ++walking_;
-    const size_t n = live_.size();
+    // By index: components that go live during the walk are appended and wait for the next one.
+    std::vector<Component*>& items = hookLists_[Hook].items;
+    const size_t n = items.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = live_[i];
+        Component* c = items[i];
         if (c && c->started_) f(*c);
     }
     --walking_;
@@ -380,13 +395,13 @@ void World::RunFirstFrames() {
 }
 
 void World::RunPhysicsStep() {
-    Walk([](Component& c) { c.OnPhysicsStep(); });
+    Walk<std::countr_zero(unsigned{Component::kHookPhysicsStep})>([](Component& c) { c.OnPhysicsStep(); });
 }
 void World::RunFrame() {
-    Walk([](Component& c) { c.OnFrame(); });
+    Walk<std::countr_zero(unsigned{Component::kHookFrame})>([](Component& c) { c.OnFrame(); });
 }
 void World::RunAfterAnimation() {
-    Walk([](Component& c) { c.OnAfterAnimation(); });
+    Walk<std::countr_zero(unsigned{Component::kHookAfterAnimation})>([](Component& c) { c.OnAfterAnimation(); });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -75,7 +75,7 @@ public:
     void RunPhysicsStep();
     void RunFrame();
     void RunAfterAnimation();
-    size_t LiveComponentCount() const { return live_.size() - holes_; }
+    size_t LiveComponentCount() const { return liveCount_; }
 
     // Called by SceneObject, Component and Transform.
     static void SetObjectActive(SceneObject& o, bool active);
@@ -103,12 +103,18 @@ private:
     void DestroyComponentNow(Component& c);
     void DestroyTreeHooks(SceneObject& o);
     void Unlink(SceneObject& o);
-    template <class F>
+    template <int Hook, class F>
     void Walk(F&& f);
 
     std::vector<SceneObject*> roots_;
-    std::vector<Component*> live_;
-    size_t holes_ = 0;
+    // Per hook, the live components that have it, in the order they went live; holes left by
+    // removals are closed when no walk is under way.
+    struct HookList {
+        std::vector<Component*> items;
+        size_t holes = 0;
+    };
+    HookList hookLists_[Component::kHookCount];
+    size_t liveCount_ = 0;
     int walking_ = 0;
     std::vector<Ref<Component>> firstPending_;
     struct PendingDestroy {

@@ -139,6 +139,39 @@ TEST(Lifecycle, ListsTolerateChangesWhileWalked) {
     EXPECT_TRUE(Has(j, "n:frame"));
 }
 
+namespace {
+struct Stepper : Component {
+    int frames = 0, steps = 0;
+    void OnFrame() override { ++frames; }
+    void OnPhysicsStep() override { ++steps; }
+};
+struct InheritsStepper : Stepper {};  // declares no hook itself
+struct Quiet : Component {};
+}  // namespace
+
+// Each per-frame hook walks only the components whose type has it, inherited overrides included.
+TEST(Lifecycle, HooksReachComponentsThatHaveThemInheritedOrNot) {
+    static_assert(Component::HooksOf<Quiet>() == 0);
+    static_assert(Component::HooksOf<InheritsStepper>() == (Component::kHookFrame | Component::kHookPhysicsStep));
+    Runtime rt;
+    SceneObject* o = rt.GetWorld().CreateObject("O");
+    auto* s = o->AddComponent<InheritsStepper>();
+    o->AddComponent<Quiet>();
+    auto* unknown = static_cast<Stepper*>(o->AddComponent(std::make_unique<Stepper>()));  // type unseen: all hooks
+    EXPECT_EQ(rt.GetWorld().LiveComponentCount(), 3u);
+    for (int i = 0; i < 3; ++i) rt.Frame(Time::kFixedStep);
+    EXPECT_EQ(s->frames, 3);
+    EXPECT_EQ(s->steps, 3);
+    EXPECT_EQ(unknown->frames, 3);
+    s->SetEnabled(false);
+    EXPECT_EQ(rt.GetWorld().LiveComponentCount(), 2u);
+    rt.Frame(Time::kFixedStep);
+    EXPECT_EQ(s->frames, 3);
+    s->SetEnabled(true);
+    rt.Frame(Time::kFixedStep);
+    EXPECT_EQ(s->frames, 4);
+}
+
 TEST(Lifecycle, DestroyTakesEffectAtEndOfFrameAndRunsHooksOnce) {
     Journal j;  // outlives the runtime, whose shutdown still writes to it
     Runtime rt;
