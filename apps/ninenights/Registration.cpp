@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <thread>
 #include <variant>
 
 #include "engine/ads/AdsSystem.h"
@@ -23,6 +24,7 @@
 #include "engine/nav/NavTypes.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Browser.h"
+#include "engine/render/DisplaySettings.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"
@@ -43,6 +45,7 @@
 #include "game/armed/ArmedTypes.h"
 #include "game/armed/ZombieScriptSteps.h"
 #include "game/episode/EpisodeTypes.h"
+#include "game/frontend/FrontendTypes.h"
 #include "game/player/PlayerScriptSteps.h"
 #include "game/player/PlayerTypes.h"
 #include "game/player/WeaponManager.h"
@@ -150,6 +153,7 @@ void RegisterAllTypes() {
     game::RegisterWeaponTypes();
     game::RegisterZombieTypes();
     game::RegisterArmedTypes();
+    game::RegisterFrontendTypes();
     engine::RegisterAnimationTypes();
     engine::RegisterTimelineTypes();
 }
@@ -189,6 +193,7 @@ bool InstallServices(engine::Runtime& rt, const HostOptions& host, const Json& s
         .settings = engine::AudioSettings::Parse(engine::ContentSettings::Section("audio"))}));
     engine::InstallRenderSystem(rt);  // null renderer until a window exists; adds the quality service
     if (!rt.Find<engine::QualitySettings>()) rt.AddSubsystem(std::make_unique<engine::QualitySettings>());
+    rt.AddSubsystem(std::make_unique<engine::DisplaySettings>());
     return true;
 }
 
@@ -205,7 +210,27 @@ engine::WindowedOptions WindowSettings() {
         if (s.contains("vsync") && s["vsync"].is_boolean()) w.vsync = s["vsync"].get<bool>();
     }
     w.title = "Nine Nights";
+    // The player's own choice (read from the store when the first scene was created) wins.
+    if (const auto* display = engine::DisplaySettings::Current(); display && display->Requested()) {
+        const engine::DisplayMode& m = display->Wanted();
+        w.width = m.width;
+        w.height = m.height;
+        w.fullscreen = m.mode != engine::DisplayWindowMode::Windowed;
+        w.vsync = m.vsync;
+    }
     return w;
+}
+
+// Applies a display change the player made since the last frame; returns the frame-rate cap.
+int FollowDisplay(engine::WindowedHost& host, uint64_t& seen) {
+    const auto* display = engine::DisplaySettings::Current();
+    if (!display) return 0;
+    const engine::DisplayMode& m = display->Wanted();
+    if (display->Version() != seen) {
+        seen = display->Version();
+        host.SetDisplay(static_cast<int>(m.mode), m.width, m.height, m.vsync);
+    }
+    return m.frameRateCap;
 }
 }  // namespace
 
@@ -244,7 +269,16 @@ int RunWindowed(engine::Runtime& rt, const ProgramOptions& o, engine::ScriptRunn
     host.SetQuitHandler([] { engine::KeyValueStore::Current().Flush(); });
     if (auto* render = engine::RenderSystem::Current()) render->SetRenderer(host.GetRenderer());
     auto last = std::chrono::steady_clock::now();
+    uint64_t displaySeen = 0;
+    if (const auto* display = engine::DisplaySettings::Current()) {
+        displaySeen = display->Version();
+        // Borderless or fullscreen as the player left it (the window opened at the right size already).
+        if (display->Requested())
+            host.SetDisplay(static_cast<int>(display->Wanted().mode), display->Wanted().width, display->Wanted().height,
+                            display->Wanted().vsync);
+    }
     while (host.PumpEvents() && !rt.QuitRequested()) {
+        const int cap = FollowDisplay(host, displaySeen);
         if (!host.Focused()) {
             // The game stands still while the window is in the background (time scale untouched).
             host.WaitForEvents(100);
@@ -258,6 +292,8 @@ int RunWindowed(engine::Runtime& rt, const ProgramOptions& o, engine::ScriptRunn
         host.SetCursorLocked(rt.Scenes().ActiveSceneName() == "GamePlay" && engine::Time::TimeScale() > 0.0f);
         rt.Frame(dt);
         host.Present();
+        if (cap > 0) std::this_thread::sleep_until(now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                              std::chrono::duration<double>(1.0 / cap)));
     }
     if (auto* render = engine::RenderSystem::Current()) render->SetRenderer(nullptr);
     host.Close();

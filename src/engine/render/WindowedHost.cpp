@@ -186,6 +186,35 @@ void WindowedHost::SetCursorLocked(bool locked) {
     ApplyCursorMode();
 }
 
+void WindowedHost::SetDisplay(int mode, int width, int height, bool vsync) {
+    if (!window_) return;
+    const int w = std::clamp(width, 64, 16384), h = std::clamp(height, 64, 16384);
+    Uint32 flags = 0;
+    if (mode == 1) flags = SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (mode == 2) {
+        flags = SDL_WINDOW_FULLSCREEN;
+        SDL_DisplayMode want{}, got{};
+        want.w = w;
+        want.h = h;
+        const int display = SDL_GetWindowDisplayIndex(window_);
+        if (SDL_GetClosestDisplayMode(display < 0 ? 0 : display, &want, &got)) SDL_SetWindowDisplayMode(window_, &got);
+    }
+    if (SDL_SetWindowFullscreen(window_, flags) != 0) {
+        Log::Warning(fmt::format("cannot change the window mode: {}", SDL_GetError()));
+    } else {
+        fullscreen_ = flags != 0;
+    }
+    if (mode == 0) {
+        SDL_SetWindowSize(window_, w, h);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    if (vsync) {
+        if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    } else {
+        SDL_GL_SetSwapInterval(0);
+    }
+}
+
 void WindowedHost::SetFullscreen(bool fullscreen) {
     if (!window_) return;
     if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {

@@ -72,6 +72,9 @@ public:
     bool CursorLocked() const { return cursorLocked_; }
     void SetFullscreen(bool fullscreen);
     bool Fullscreen() const { return fullscreen_; }
+    // Window mode 0 windowed, 1 borderless (desktop size), 2 fullscreen at width x height; the size
+    // of a windowed window; vertical sync. Failures are warnings and keep the previous state.
+    void SetDisplay(int mode, int width, int height, bool vsync);
     // Runs once at a clean exit (window closed, or Close()): flush the key-value store here.
     void SetQuitHandler(std::function<void()> handler) { quitHandler_ = std::move(handler); }
 

@@ -12,7 +12,9 @@ float Canvas::ScaleFactor(Vec2 screen) const {
     if (!(ref.x > 0.0f && ref.y > 0.0f && screen.x > 0.0f && screen.y > 0.0f)) return 1.0f;
     const float m = std::isfinite(match_) ? std::clamp(match_, 0.0f, 1.0f) : 0.5f;
     const float s = std::exp2(std::lerp(std::log2(screen.x / ref.x), std::log2(screen.y / ref.y), m));
-    return std::isfinite(s) && s > 0.0f ? s : 1.0f;
+    const UiSystem* ui = UiSystem::Current();
+    const float user = ui ? ui->InterfaceScale() : 1.0f;
+    return std::isfinite(s) && s > 0.0f ? s * user : user;
 }
 
 void Canvas::OnEnable() {

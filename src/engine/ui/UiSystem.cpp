@@ -1,6 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
@@ -37,6 +38,10 @@ UiSystem::UiSystem() {
 }
 
 UiSystem* UiSystem::Current() { return Runtime::Exists() ? Runtime::Current().Find<UiSystem>() : nullptr; }
+
+void UiSystem::SetInterfaceScale(float scale) {
+    interfaceScale_ = std::isfinite(scale) ? std::clamp(scale, 0.5f, 2.0f) : 1.0f;
+}
 
 void UiSystem::AddCanvas(Canvas& c) { AddOnce(canvases_, c); }
 void UiSystem::RemoveCanvas(Canvas& c) { Remove(canvases_, c); }

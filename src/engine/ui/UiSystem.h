@@ -40,6 +40,10 @@ public:
     // Window pixels (origin top-left, y down).
     UiHit HitTest(Vec2 screenPoint) const;
 
+    // The player's interface scale over every canvas's own factor (1 = as designed).
+    float InterfaceScale() const { return interfaceScale_; }
+    void SetInterfaceScale(float scale);  // clamped to 0.5..2; NaN reads 1
+
     // Called by the components as they are enabled and disabled.
     void AddCanvas(Canvas& c);
     void RemoveCanvas(Canvas& c);
@@ -54,6 +58,7 @@ private:
     Ref<Button> pressed_;
     Ref<Slider> dragging_;
     uint64_t handledFrame_ = UINT64_MAX;
+    float interfaceScale_ = 1.0f;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "game/state/AudioClips.h"
+#include "game/state/DesktopSettings.h"
 #include "game/state/GameManager.h"
 #include "game/state/SaveData.h"
 #include "game/state/SoundManager.h"
@@ -14,6 +15,7 @@ void RegisterStateTypes() {
     r.Register<SaveData>("SaveData");
     r.Register<SoundManager>("SoundManager");
     r.Register<AudioClips>("AudioClips");
+    r.Register<DesktopSettings>("DesktopSettings");
 }
 
 }  // namespace game
