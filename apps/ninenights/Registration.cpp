@@ -241,7 +241,8 @@ int RunWindowed(engine::Runtime& rt, const ProgramOptions& o, engine::ScriptRunn
     if (!o.screenshot.empty()) {
         engine::ScreenshotOptions shot;
         shot.path = o.screenshot;
-        shot.frames = std::max(3, o.frames.value_or(3));
+        // A script runs to its end before the picture is taken (the frame count caps a plain shot).
+        shot.frames = std::max(3, o.frames.value_or(scripted ? 1'000'000 : 3));
         shot.frameTime = o.frameTime;
         shot.window = WindowSettings();
         shot.window.fullscreen = false;

@@ -34,7 +34,11 @@ struct ChainRun {
 void RunStep(const std::shared_ptr<ChainRun>& run, size_t i) {
     for (; i < run->steps.size(); ++i) {
         engine::SceneObject* o = run->steps[i].object.Get();
-        if (!o) continue;
+        // An inactive element (a touch-only tile on a desktop) takes no time: its tween would wait.
+        if (!o || !o->ActiveInHierarchy()) {
+            if (o) o->Transform().SetLocalScale(engine::Vec3(run->def.to));
+            continue;
+        }
         if (run->def.sounds)
             for (int k = 0; k < run->steps[i].sounds; ++k)
                 GameSounds::Effect(run->def.to > 0.0f ? &AudioClips::ButtonAppear : &AudioClips::ButtonAppear2);

@@ -1,6 +1,7 @@
 #include "game/frontend/MainMenuHandler.h"
 
 #include <algorithm>
+#include <fmt/format.h>
 
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
@@ -94,6 +95,7 @@ void MainMenuHandler::OnFirstFrame() {
         moregames = g->moreGames;
     }
     ShowDiamonds();
+    ShowProgress();
     AdCalls::Call("LoadInterstitial");
     if (GameData* g = Data(); g && !g->RemoveAds) AdCalls::Call("ShowAppOpenAd");
     AdCalls::Call("showBannerAd");
@@ -105,6 +107,14 @@ void MainMenuHandler::ShowDiamonds() {
     GameData* g = Data();
     if (!menu || !g) return;
     if (engine::Text* t = menu->DiamondText.Get()) t->SetText(NumberFormat::Shortest(g->Diamonds));
+}
+
+void MainMenuHandler::ShowProgress() {
+    engine::SceneObject* o = progress.Get();
+    engine::Text* t = o ? o->GetComponent<engine::Text>() : nullptr;
+    const GameManager* gm = GameManager::instance();
+    if (!t || !gm) return;
+    t->SetText(fmt::format("Continue: episode {}, checkpoint {}", gm->EpisodeSelected + 1, gm->LevelSelected + 1));
 }
 
 // ---------------------------------------------------------------------------------------------

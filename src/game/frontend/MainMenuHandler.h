@@ -76,6 +76,8 @@ public:
     void OnFirstFrame() override;
 
 private:
+    // "Continue: episode E, checkpoint L" on the progress element: what play will start.
+    void ShowProgress();
     void StepVolume(engine::Ref<engine::Slider>& slider, float& value, float delta, bool isMusic);
 
     inline static engine::Ref<MainMenuHandler> instance_;
