@@ -1,8 +1,8 @@
 #pragma once
 // Shows on screen why a scene could not be entered: the error lines of a scene that failed to load or
 // build (and the content errors logged while building it) appear in the banner's text for a few
-// seconds of real time, so a player is not left before a screen that simply does not change. It lives
-// in the bootstrap objects, so the message survives the scene change that follows.
+// seconds of real time, so a player is not left before a screen that simply does not change. It sits
+// beside the DesktopApplier, kept for the run, so the message survives the scene change that follows.
 //
 // The log may be written from worker threads; lines are gathered under a lock and shown in OnFrame.
 #include <memory>

@@ -6,6 +6,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/frontend/BindingsFile.h"
 #include "game/state/DesktopSettings.h"
+#include "game/state/PersistentInstance.h"
 
 namespace game {
 
@@ -15,6 +16,7 @@ void DesktopApplier::Describe(engine::Describer<DesktopApplier>& d) {
 }
 
 void DesktopApplier::OnCreate() {
+    if (!PersistentInstance::Claim(*this, instance_)) return;
     DesktopSettings::ChangedEvent().Add(this, [this] { Apply(); });
     BindingsFile::Apply();
     Apply();

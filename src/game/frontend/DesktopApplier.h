@@ -1,9 +1,10 @@
 #pragma once
 // Puts the desktop options into effect: the window (mode, size, vertical sync, frame-rate cap), the
 // interface scale, the master volume and the brightness veil; and applies the player's own key
-// bindings over the shipped ones. It sits in the bootstrap objects after DesktopSettings: it applies
-// once when created (before the window opens, so the window starts as the player left it) and again
-// on every change.
+// bindings over the shipped ones. It applies once when created (before the window opens, so the
+// window starts as the player left it) and again on every change. It comes with every front-end
+// scene (the frontendservices template): the first copy registers itself and stays for the run,
+// later copies remove their own object.
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
 #include "engine/ui/Image.h"
@@ -20,6 +21,9 @@ public:
     void Apply();
 
     void OnCreate() override;
+
+private:
+    inline static engine::Ref<DesktopApplier> instance_;
 };
 
 }  // namespace game

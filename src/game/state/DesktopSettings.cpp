@@ -1,10 +1,9 @@
 #include "game/state/DesktopSettings.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/SceneManager.h"
-#include "engine/core/World.h"
 #include "engine/json/RecordJson.h"
 #include "engine/store/KeyValueStore.h"
+#include "game/state/PersistentInstance.h"
 
 namespace game {
 
@@ -21,14 +20,7 @@ void DesktopSettings::Describe(engine::Describer<DesktopSettings>& d) {
 }
 
 void DesktopSettings::OnCreate() {
-    if (DesktopSettings* live = instance_.Get(); live && live != this) {
-        engine::World::Current().Destroy(&Object());
-        return;
-    }
-    instance_ = this;
-    engine::SceneObject* root = &Object();
-    while (root->Parent()) root = root->Parent();
-    engine::SceneManager::Current().KeepAcrossScenes(root);
+    if (!PersistentInstance::Claim(*this, instance_)) return;
     Load();
 }
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
-#include "engine/core/World.h"
+#include "game/state/PersistentInstance.h"
 
 namespace game {
 
@@ -20,15 +20,7 @@ void GameManager::Describe(engine::Describer<GameManager>& d) {
 }
 
 void GameManager::OnCreate() {
-    if (GameManager* live = instance_.Get(); live && live != this) {
-        duplicate_ = true;
-        engine::World::Current().Destroy(&Object());
-        return;
-    }
-    instance_ = this;
-    engine::SceneObject* root = &Object();
-    while (root->Parent()) root = root->Parent();
-    engine::SceneManager::Current().KeepAcrossScenes(root);
+    duplicate_ = !PersistentInstance::Claim(*this, instance_);
 }
 
 void GameManager::OnFirstFrame() {

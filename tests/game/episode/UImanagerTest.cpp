@@ -1,6 +1,7 @@
 // The gameplay interface on the real gameplay scene.
 #include <gtest/gtest.h>
 
+#include "engine/ui/Button.h"
 #include "engine/ui/Ui.h"
 #include "game/episode/EpisodeTestRuntime.h"
 #include "game/state/SaveData.h"
@@ -256,7 +257,7 @@ TEST(UImanager, PauseAndResumeThroughTheCanvasButtons) {
     ASSERT_EQ(engine::Ui::Click(*t.Find("Canvas/PausePanel/Box/Settings")), "");
     EXPECT_TRUE(t.Active(t.Ui().SettingPanel));
     EXPECT_FALSE(t.Active(t.Ui().PausePanel));
-    ASSERT_EQ(engine::Ui::Click(*t.Find("Canvas/SettingPanel/Box/Close")), "");  // no handler yet: nothing
+    ASSERT_NE(t.Find("Canvas/SettingPanel/FG/BackBtn"), nullptr);  // the shared settings panel
     t.Ui().Home();
     t.Frames(1);
     EXPECT_EQ(t.Rt().Scenes().ActiveSceneName(), "MainMenu");
@@ -274,7 +275,6 @@ TEST(UImanager, ListenersOfAnEarlierSceneNeverRun) {
     t.Seconds(2.6);
     EXPECT_EQ(t.Record()->EpisodeCompleted, before + 1);  // once, from the live manager
     ASSERT_TRUE(t.LoadScene("MainMenu"));
-    t.Find("MainMenuFlow")->SetActive(false);  // the placeholder menu would move on by itself
     t.Frames(1);
     EXPECT_EQ(UImanager::Instance(), nullptr);
     EXPECT_EQ(UImanager::EpisodeCompleteEvent().Count(), 0u);
@@ -288,7 +288,9 @@ TEST(UImanager, ListenersOfAnEarlierSceneNeverRun) {
 TEST(UImanager, SkipButtonsOfTheCinematicPanel) {
     EpisodeTestRuntime t;
     ASSERT_TRUE(t.StartGamePlay(0, 0));
-    ASSERT_EQ(engine::Ui::Click(*t.Find("Canvas/CinematicPanel/SkipAd")), "");
+    // The watch-a-video tile is shown only with touch input; its button still works as bound.
+    EXPECT_FALSE(t.Active("Canvas/CinematicPanel/SkipAd"));
+    t.Find("Canvas/CinematicPanel/SkipAd")->GetComponent<engine::Button>()->Press();
     EXPECT_TRUE(GameManager::instance()->WatchAdforskipcinematic);  // the rewarded video was asked for
     EXPECT_FALSE(t.Player().ActiveSelf());
     ASSERT_EQ(engine::Ui::Click(*t.Find("Canvas/CinematicPanel/Skip")), "");

@@ -22,6 +22,11 @@
 #include "game/state/SingletonStates.h"
 #include "game/state/StateTypes.h"
 
+#if NN_TEST_WITH_FRONTEND
+#include "engine/ui/UiTypes.h"
+#include "game/frontend/FrontendTypes.h"
+#endif
+
 namespace gametest {
 
 constexpr float kFrame = 1.0f / 60.0f;
@@ -37,6 +42,10 @@ public:
         game::RegisterStateTypes();
         engine::RegisterAudioTypes();
         engine::RegisterTimelineTypes();
+#if NN_TEST_WITH_FRONTEND
+        engine::RegisterUiTypes();
+        game::RegisterFrontendTypes();
+#endif
         runtime = std::make_unique<engine::Runtime>();
         auto owned = std::make_unique<engine::MemoryStore>();
         store = owned.get();
