@@ -18,7 +18,7 @@ public:
     engine::Binding Back;
     engine::Binding Submit;
     int Priority = 0;
-    engine::Color FocusColor{1.0f, 0.78f, 0.3f, 1.0f};
+    engine::Color FocusColor{0.62f, 0.46f, 0.14f, 1.0f};  // the focused element's tint
 
     static void Describe(engine::Describer<MenuNavigation>& d);
 
