@@ -223,53 +223,73 @@ void MonetizationManager::LoadInterstitial() {
 
 void MonetizationManager::RequestInterstitial(int unit) {
     if (!HasRecord("interstitial request")) return;
-    auto units = engine::AdsSystem::Units();
-    if (!units) return;
     const std::string id = unit == 1 ? Gdata->Inter1 : unit == 2 ? Gdata->Inter2 : Gdata->Inter3;
-    auto& slot = InterstitialSlot(unit);
-    if (slot) {
+    if (auto& slot = InterstitialSlot(unit)) {
         slot->Destroy();
         slot.reset();
         Log::Info("Interstitial Destroyed");
     }
-    units->LoadInterstitial(id, [self = Self(this), unit](std::shared_ptr<engine::FullScreenAd> ad,
-                                                          std::optional<engine::AdError> error) {
+    LoadSlot(engine::AdKind::Interstitial, id, "Interstitial Ad Failed To Load an Ad With Error ",
+             fmt::format("Interstitial{} Ad Loaded with Response", unit),
+             [unit](MonetizationManager& m, const std::shared_ptr<engine::FullScreenAd>& ad) {
+                 m.InterstitialSlot(unit) = ad;
+                 m.RegisterReloadHandler(ad);
+             });
+}
+
+void MonetizationManager::LoadSlot(engine::AdKind kind, const std::string& unitId, std::string failure,
+                                   std::string loaded, Store store) {
+    auto units = engine::AdsSystem::Units();
+    if (!units) return;
+    auto done = [self = Self(this), failure = std::move(failure), loaded = std::move(loaded), store = std::move(store)](
+                    std::shared_ptr<engine::FullScreenAd> ad, std::optional<engine::AdError> error) {
         MonetizationManager* m = self.Get();
         if (!m) {
             if (ad) ad->Destroy();
             return;
         }
         if (error || !ad) {
-            Log::Error("Interstitial Ad Failed To Load an Ad With Error " + (error ? error->ToString() : std::string{}));
+            Log::Error(failure + (error ? error->ToString() : std::string{}));
             return;
         }
-        Log::Info(fmt::format("Interstitial{} Ad Loaded with Response", unit) + ad->ResponseInfo().ToString());
-        m->InterstitialSlot(unit) = ad;
-        m->RegisterReloadHandler(ad);
-    });
+        Log::Info(loaded + ad->ResponseInfo().ToString());
+        store(*m, ad);
+    };
+    switch (kind) {
+        case engine::AdKind::Rewarded: units->LoadRewarded(unitId, std::move(done)); break;
+        case engine::AdKind::AppOpen: units->LoadAppOpen(unitId, std::move(done)); break;
+        default: units->LoadInterstitial(unitId, std::move(done)); break;
+    }
 }
 
-void MonetizationManager::RegisterReloadHandler(const std::shared_ptr<engine::FullScreenAd>& interstitialAd) {
-    if (!interstitialAd) return;
+engine::FullScreenHandlers MonetizationManager::ReloadingHandlers(std::string closedLine, std::string failedLine,
+                                                                  void (MonetizationManager::*reload)()) {
     engine::FullScreenHandlers h;
     h.opened = [self = Self(this)] {
         if (MonetizationManager* m = self.Get()) m->FullScreenBegins();
     };
-    h.closed = [self = Self(this)] {
+    h.closed = [self = Self(this), closedLine = std::move(closedLine), reload] {
         MonetizationManager* m = self.Get();
         if (!m) return;
-        Log::Info("Interstitial Ad full screen content closed.");
+        Log::Info(closedLine);
         m->FullScreenEnds();
-        m->LoadInterstitial();
+        (m->*reload)();
     };
-    h.failedToOpen = [self = Self(this)](const engine::AdError& e) {
+    h.failedToOpen = [self = Self(this), failedLine = std::move(failedLine), reload](const engine::AdError& e) {
         MonetizationManager* m = self.Get();
         if (!m) return;
-        Log::Error("Interstitial ad failed to open full screen content with error : " + e.ToString());
+        Log::Error(failedLine + e.ToString());
         m->FullScreenEnds();
-        m->LoadInterstitial();
+        (m->*reload)();
     };
-    interstitialAd->SetHandlers(std::move(h));
+    return h;
+}
+
+void MonetizationManager::RegisterReloadHandler(const std::shared_ptr<engine::FullScreenAd>& interstitialAd) {
+    if (!interstitialAd) return;
+    interstitialAd->SetHandlers(ReloadingHandlers("Interstitial Ad full screen content closed.",
+                                                  "Interstitial ad failed to open full screen content with error : ",
+                                                  &MonetizationManager::LoadInterstitial));
 }
 
 void MonetizationManager::ShowTrevixInterstitialMediation() {
@@ -414,50 +434,22 @@ void MonetizationManager::RewardedVideoComplete() {
 
 void MonetizationManager::RequestRewardBasedVideo() {
     if (!HasRecord("rewarded request")) return;
-    auto units = engine::AdsSystem::Units();
-    if (!units) return;
     if (rewardedad) {
         rewardedad->Destroy();
         rewardedad.reset();
     }
-    units->LoadRewarded(Gdata->Reward, [self = Self(this)](std::shared_ptr<engine::FullScreenAd> ad,
-                                                           std::optional<engine::AdError> error) {
-        MonetizationManager* m = self.Get();
-        if (!m) {
-            if (ad) ad->Destroy();
-            return;
-        }
-        if (error || !ad) {
-            Log::Error("Rewarded Ad Failed To Load an Ad with Error" + (error ? error->ToString() : std::string{}));
-            return;
-        }
-        Log::Info("Rewarded Ad Loaded with Response" + ad->ResponseInfo().ToString());
-        m->rewardedad = ad;
-        m->RegisterRewardedReloadHandler(ad);
-    });
+    LoadSlot(engine::AdKind::Rewarded, Gdata->Reward, "Rewarded Ad Failed To Load an Ad with Error",
+             "Rewarded Ad Loaded with Response", [](MonetizationManager& m, const std::shared_ptr<engine::FullScreenAd>& ad) {
+                 m.rewardedad = ad;
+                 m.RegisterRewardedReloadHandler(ad);
+             });
 }
 
 void MonetizationManager::RegisterRewardedReloadHandler(const std::shared_ptr<engine::FullScreenAd>& ad) {
     if (!ad) return;
-    engine::FullScreenHandlers h;
-    h.opened = [self = Self(this)] {
-        if (MonetizationManager* m = self.Get()) m->FullScreenBegins();
-    };
-    h.closed = [self = Self(this)] {
-        MonetizationManager* m = self.Get();
-        if (!m) return;
-        Log::Info("Rewarded Ad full screen content closed.");
-        m->FullScreenEnds();
-        m->RequestRewardBasedVideo();
-    };
-    h.failedToOpen = [self = Self(this)](const engine::AdError& e) {
-        MonetizationManager* m = self.Get();
-        if (!m) return;
-        Log::Error("Rewarded ad failed to open full screen content with error : " + e.ToString());
-        m->FullScreenEnds();
-        m->RequestRewardBasedVideo();
-    };
-    ad->SetHandlers(std::move(h));
+    ad->SetHandlers(ReloadingHandlers("Rewarded Ad full screen content closed.",
+                                      "Rewarded ad failed to open full screen content with error : ",
+                                      &MonetizationManager::RequestRewardBasedVideo));
 }
 
 void MonetizationManager::ShowTrevixRewardedAd() {
@@ -471,28 +463,16 @@ void MonetizationManager::ShowTrevixRewardedAd() {
 
 void MonetizationManager::LoadAppOpenAd() {
     if (!HasRecord("app-open request")) return;
-    auto units = engine::AdsSystem::Units();
-    if (!units) return;
     if (appopenad) {
         appopenad->Destroy();
         appopenad.reset();
     }
-    units->LoadAppOpen(Gdata->AppOpen, [self = Self(this)](std::shared_ptr<engine::FullScreenAd> ad,
-                                                           std::optional<engine::AdError> error) {
-        MonetizationManager* m = self.Get();
-        if (!m) {
-            if (ad) ad->Destroy();
-            return;
-        }
-        if (error || !ad) {
-            Log::Error("App Open Ad Failed to load ad With Error " + (error ? error->ToString() : std::string{}));
-            return;
-        }
-        Log::Info("App open Ad Loaded with Response" + ad->ResponseInfo().ToString());
-        m->appopenad = ad;
-        m->loadTime = std::chrono::system_clock::now();
-        m->RegisterEventHandlers(ad);
-    });
+    LoadSlot(engine::AdKind::AppOpen, Gdata->AppOpen, "App Open Ad Failed to load ad With Error ",
+             "App open Ad Loaded with Response", [](MonetizationManager& m, const std::shared_ptr<engine::FullScreenAd>& ad) {
+                 m.appopenad = ad;
+                 m.loadTime = std::chrono::system_clock::now();
+                 m.RegisterEventHandlers(ad);
+             });
 }
 
 void MonetizationManager::RegisterEventHandlers(const std::shared_ptr<engine::FullScreenAd>& ad) {

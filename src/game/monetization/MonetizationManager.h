@@ -10,6 +10,7 @@
 // the time scale is put back to what it was before the ad (an ad shown from the pause panel leaves
 // the game paused).
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -115,7 +116,14 @@ public:
     std::optional<float> PausedTimeScale() const { return timeScaleBeforeAd_; }
 
 private:
+    using Store = std::function<void(MonetizationManager&, const std::shared_ptr<engine::FullScreenAd>&)>;
     void RequestInterstitial(int unit);
+    // One load of the unit network: logs the answer (`failure` or `loaded` + its text) and hands a
+    // loaded ad to `store`, unless the manager is gone by then.
+    void LoadSlot(engine::AdKind kind, const std::string& unitId, std::string failure, std::string loaded, Store store);
+    // Handlers that stop the game while the ad is up and load a fresh one when it closes or fails.
+    engine::FullScreenHandlers ReloadingHandlers(std::string closedLine, std::string failedLine,
+                                                 void (MonetizationManager::*reload)());
     std::shared_ptr<engine::FullScreenAd>& InterstitialSlot(int unit);
     // Banner views: a new one replaces (and destroys) the one held; hiding always removes what is shown.
     void ShowBanner(std::shared_ptr<engine::BannerView>& slot, const std::string& unit, engine::BannerSize size,
