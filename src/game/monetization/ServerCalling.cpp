@@ -47,6 +47,11 @@ void ServerCalling::Describe(engine::Describer<ServerCalling>& d) {
 void ServerCalling::OnFirstFrame() { StartRoutine(GetData(JsonURL)); }
 
 engine::Routine ServerCalling::GetData(std::string url) {
+    if (!engine::Web::Available()) {
+        // No network at all in this run: the same outcome as a request that could not be made.
+        Log::Info("URL is not Valid");
+        co_return;
+    }
     auto request = engine::Web::Get(url, {.owner = engine::Ref<engine::Component>(this)});
     co_await request->Wait();
     if (request->NetworkError()) {
