@@ -31,16 +31,18 @@ void EnemyManager::OnEnable() {
 
 engine::Routine EnemyManager::InstantiateEnemy() {
     for (;;) {
-        const int count = static_cast<int>(EnemypreFab.size());
         // Wraps at the number of templates (one template spawns that one every time).
-        if (EnemyCounter > 1 || EnemyCounter >= count || EnemyCounter < 0) EnemyCounter = 0;
+        if (EnemyCounter > 1 || EnemyCounter >= static_cast<int>(EnemypreFab.size()) || EnemyCounter < 0)
+            EnemyCounter = 0;
         Counter += 1;
         co_await engine::WaitReal(TimeOfDelay);
         // Real time runs on during a pause; spawns wait for the game to run again, so a long pause
         // does not pile them up.
         if (engine::Time::TimeScale() <= 0.0f)
             co_await engine::WaitUntil([] { return engine::Time::TimeScale() > 0.0f; });
-        if (count == 0 || !EnemypreFab[EnemyCounter]) {
+        // The list may have changed during the wait.
+        if (EnemyCounter >= static_cast<int>(EnemypreFab.size())) EnemyCounter = 0;
+        if (EnemypreFab.empty() || !EnemypreFab[EnemyCounter]) {
             if (!reportedEmpty_) {
                 reportedEmpty_ = true;
                 engine::Log::Error(fmt::format("content error: {}: EnemyManager.EnemypreFab[{}] is missing; nothing spawned",
