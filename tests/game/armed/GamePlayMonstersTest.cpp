@@ -91,8 +91,12 @@ TEST_F(GamePlayMonsters, AMarkerSticksToTheScreenEdgesAndLeavesWithItsObject) {
         o->Transform().SetPosition(c.at);
         rt.Frames(1);
         const engine::Vec3 s = dir->ScreenPoint();
-        if (c.x >= 0) EXPECT_FLOAT_EQ(s.x, c.x) << c.at.x << "," << c.at.y;
-        if (c.y >= 0) EXPECT_FLOAT_EQ(s.y, c.y) << c.at.x << "," << c.at.y;
+        if (c.x >= 0) {
+            EXPECT_FLOAT_EQ(s.x, c.x) << c.at.x << "," << c.at.y;
+        }
+        if (c.y >= 0) {
+            EXPECT_FLOAT_EQ(s.y, c.y) << c.at.x << "," << c.at.y;
+        }
         EXPECT_TRUE(marker->ActiveSelf());
     }
     // Behind the camera: hidden.

@@ -138,7 +138,9 @@ TEST_F(Monsters, WithoutPatrolPointsItIdlesThenStaresForSawTimeAndCharges) {
     }
     // No parameter of the creature's controller was refused (the rig's creature has no bones to pose).
     for (const engine::LogLine& l : rt.log.Lines())
-        if (l.severity == engine::Severity::Error) EXPECT_EQ(l.text.find("parameter"), std::string::npos) << l.text;
+        if (l.severity == engine::Severity::Error) {
+            EXPECT_EQ(l.text.find("parameter"), std::string::npos) << l.text;
+        }
 }
 
 TEST_F(Monsters, PatrolPointsByTagLoopAndAWaitComesBetween) {
