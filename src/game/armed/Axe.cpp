@@ -34,6 +34,7 @@ engine::CapsuleCollider* Axe::Blade() const {
 }
 
 void Axe::SetBlade(bool on) {
+    if (on) stabbed_ = true;
     if (engine::CapsuleCollider* b = Blade(); b && b->Enabled() != on) b->SetEnabled(on);
 }
 
@@ -41,13 +42,26 @@ void Axe::OnFrame() {
     // The stab's exit switches the blade off; arms whose controller was switched off mid-swing
     // never leave the state, so the blade goes off here.
     engine::AnimationController* a = HandAnim.Get();
-    if (!a || !a->IsActiveAndEnabled()) SetBlade(false);
+    if (!a || !a->IsActiveAndEnabled()) {
+        SetBlade(false);
+        return;
+    }
+    // Stab done: the arms go out of sight until the next one.
+    if (stabbed_ && !a->IsInTransition() && a->GetCurrentStateInfo().IsName("Idle")) {
+        stabbed_ = false;
+        a->Object().SetActive(false);
+    }
 }
 
 void Axe::OnDisable() { SetBlade(false); }
 
 void Axe::Swing() {
-    if (engine::AnimationController* a = HandAnim.Get(); a && a->IsActiveAndEnabled()) a->SetTrigger("Stab");
+    if (!HandAnim) HandAnim = Object().GetComponentInParent<engine::AnimationController>();
+    engine::AnimationController* a = HandAnim.Get();
+    if (!a) return;
+    // The arms are shown only for the stab (and a controller is only made once they are).
+    if (!a->Object().ActiveSelf()) a->Object().SetActive(true);
+    if (a->IsActiveAndEnabled()) a->SetTrigger("Stab");
 }
 
 void Axe::OnTriggerEnter(engine::Collider& other) {

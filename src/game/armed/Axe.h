@@ -27,13 +27,14 @@ public:
     void OnDisable() override;
     void OnTriggerEnter(engine::Collider& other) override;
 
-    // The knife button: stab once (fires "Stab" on the arms).
+    // The knife button: shows the arms and stabs once (fires "Stab"); they hide again after it.
     void Swing();
     engine::CapsuleCollider* Blade() const;
     void SetBlade(bool on);
 
 private:
     static engine::Ref<Axe> instance_;
+    bool stabbed_ = false;  // the blade has been out since the last swing began
 };
 
 }  // namespace game

@@ -335,8 +335,9 @@ TEST_F(AnimationController_, TriggerCallsOnABoolParameterSetAndClearIt) {
     EXPECT_EQ(log.CountSeverity(Severity::Error), errors) << "no wrong-type line";
     // A float is still no trigger.
     c->SetController(ControllerAsset::Parse(R"({"parameters": [{"name": "Attack", "type": "float"}]})", "f", "f.json"));
+    const size_t loaded = log.CountSeverity(Severity::Error);
     c->SetTrigger("Attack");
-    EXPECT_EQ(log.CountSeverity(Severity::Error), errors + 1);
+    EXPECT_EQ(log.CountSeverity(Severity::Error), loaded + 1);
 }
 
 }  // namespace

@@ -287,7 +287,7 @@ TEST_F(Monsters, TheKnifeSpillsBloodOnACreatureWithoutHealthAndKillsAZombie) {
     auto* axe = bladeObj->GetComponent<game::Axe>();
     ASSERT_NE(axe, nullptr);
     rt.Frames(2);
-    EXPECT_EQ(game::Axe::instance(), axe);
+    EXPECT_FALSE(knife->ActiveSelf()) << "the arms are out of sight between stabs";
     EXPECT_FALSE(axe->Blade()->Enabled());
 
     // A creature's body part: tagged "Enemy", no AIHealth anywhere above it.
@@ -298,6 +298,8 @@ TEST_F(Monsters, TheKnifeSpillsBloodOnACreatureWithoutHealthAndKillsAZombie) {
     part->Transform().SetPosition(bladeObj->Transform().Position());
     axe->Swing();
     rt.Frames(3);
+    EXPECT_EQ(game::Axe::instance(), axe);
+    EXPECT_TRUE(knife->ActiveSelf());
     EXPECT_TRUE(knife->GetComponent<engine::AnimationController>()->GetCurrentStateInfo().IsName("Stab"));
     EXPECT_TRUE(axe->Blade()->Enabled());
     EXPECT_EQ(rt.log.Count("Enemy or Head Full Damage"), 1u);
@@ -305,6 +307,7 @@ TEST_F(Monsters, TheKnifeSpillsBloodOnACreatureWithoutHealthAndKillsAZombie) {
     // The swing ends and the blade goes off with it.
     rt.Seconds(0.6);
     EXPECT_FALSE(axe->Blade()->Enabled());
+    EXPECT_FALSE(knife->ActiveSelf());
 
     // The arms switched off mid-swing: the blade stops cutting at once.
     axe->Swing();
