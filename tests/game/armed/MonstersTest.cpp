@@ -273,6 +273,22 @@ TEST_F(Monsters, ItsOwnHealthKillsItOnceAndBlindnessTakesItsSight) {
     EXPECT_EQ(c.aa->motion, Motion::Killed);
 }
 
+TEST_F(Monsters, WithoutAPlayerNothingBreaks) {
+    Creature c = MakeCreature({0, 0, 0}, nullptr);
+    rt.Frames(2);
+    for (Motion m : {Motion::Chase, Motion::Attack, Motion::Return, Motion::Saw, Motion::idle}) {
+        c.aa->motion = m;
+        rt.Frames(2);
+    }
+    c.aa->EatPlayer();
+    c.aa->DamagePlayer();
+    c.aa->RockEffect();
+    c.aa->ActiveAtomicBreath();
+    c.aa->DeadCamAnim();
+    rt.Seconds(2.5);
+    EXPECT_FALSE(c.aa->Isdead);
+}
+
 TEST_F(Monsters, TheKnifeSpillsBloodOnACreatureWithoutHealthAndKillsAZombie) {
     // The real knife with its arms, on a kinematic body like the player's.
     auto tmpl = engine::TemplateLibrary::Get("weapons/Knife");
@@ -361,14 +377,13 @@ TEST_F(Monsters, SpawnerPacesAlternatesWrapsAndDoesNotPileUpWhilePaused) {
     o->Transform().SetPosition({4, 0, -20});
     auto* em = o->AddComponent<game::EnemyManager>();
     em->EnemypreFab = {engine::TemplateLibrary::Get("rock_hit"), engine::TemplateLibrary::Get("shell_blast")};
-    em->TimeOfDelay = 4.0f;
     em->posToIns = o;
-    // Spawn times: 4, 8, ..., 44 (the eleventh), then every 2 s.
+    // Spawn times at the default 15 s: 15, 30, ..., 165 (the eleventh), then every 7.5 s.
     std::vector<double> times;
     std::vector<std::string> names;
     size_t seen = 0;
     const double start = engine::Time::RealTime();
-    while (engine::Time::RealTime() - start < 50.5) {
+    while (engine::Time::RealTime() - start < 188.0) {
         rt.Frames(1);
         while (o->ChildCount() > seen) {
             times.push_back(engine::Time::RealTime() - start);
@@ -382,13 +397,14 @@ TEST_F(Monsters, SpawnerPacesAlternatesWrapsAndDoesNotPileUpWhilePaused) {
         }
     }
     ASSERT_EQ(times.size(), 14u);
-    for (int i = 0; i < 11; ++i) EXPECT_NEAR(times[i], 4.0 * (i + 1), 0.05) << i;
-    for (int i = 11; i < 14; ++i) EXPECT_NEAR(times[i], 44.0 + 2.0 * (i - 10), 0.05) << i;
+    for (int i = 0; i < 11; ++i) EXPECT_NEAR(times[i], 15.0 * (i + 1), 0.05) << i;
+    for (int i = 11; i < 14; ++i) EXPECT_NEAR(times[i], 165.0 + 7.5 * (i - 10), 0.05) << i;
+    EXPECT_FLOAT_EQ(em->TimeOfDelay, 7.5f);
     for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(names[i], i % 2 == 0 ? "RockHit" : "ShellBlast");
 
     // Paused for ten seconds: the wait ends, but nothing is spawned until time runs, and then one.
     engine::Time::SetTimeScale(0.0f);
-    rt.Seconds(10.0);
+    rt.Seconds(20.0);
     EXPECT_EQ(o->ChildCount(), seen);
     engine::Time::SetTimeScale(1.0f);
     rt.Frames(2);
@@ -397,16 +413,16 @@ TEST_F(Monsters, SpawnerPacesAlternatesWrapsAndDoesNotPileUpWhilePaused) {
 
     // Off and on again: it spawns again.
     o->SetActive(false);
-    rt.Seconds(4.0);
+    rt.Seconds(10.0);
     EXPECT_EQ(o->ChildCount(), seen);
     o->SetActive(true);
-    rt.Seconds(2.1);
+    rt.Seconds(7.6);
     EXPECT_EQ(o->ChildCount(), seen + 1);
 
     // One template: it wraps instead of reading past it.
     em->EnemypreFab.resize(1);
     seen = o->ChildCount();
-    rt.Seconds(4.1);
+    rt.Seconds(15.1);
     ASSERT_EQ(o->ChildCount(), seen + 2);
     EXPECT_EQ(o->Child(seen).Name(), "RockHit");
     EXPECT_EQ(o->Child(seen + 1).Name(), "RockHit");
