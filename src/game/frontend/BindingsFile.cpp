@@ -11,6 +11,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/SqliteStore.h"
+#include "game/state/DesktopSettings.h"
 
 namespace game {
 
@@ -69,7 +70,12 @@ bool BindingsFile::Write(const Json& overrides) {
     return true;
 }
 
-BindingsFile::Json BindingsFile::Effective(const Json& overrides) {
+bool BindingsFile::InvertY() {
+    const DesktopSettings* s = DesktopSettings::Instance();
+    return s && s->Options.InvertY;
+}
+
+BindingsFile::Json BindingsFile::Effective(const Json& overrides, bool invertY) {
     Json merged = engine::ContentSettings::Section("input");
     if (!merged.is_object()) merged = Json::object();
     for (const char* group : {"axes", "buttons"}) {
@@ -77,21 +83,38 @@ BindingsFile::Json BindingsFile::Effective(const Json& overrides) {
         if (!merged.contains(group) || !merged[group].is_object()) merged[group] = Json::object();
         for (const auto& [name, value] : overrides[group].items()) merged[group][name] = value;
     }
+    if (invertY && merged.contains("axes") && merged["axes"].contains("Mouse Y") && merged["axes"]["Mouse Y"].is_object()) {
+        auto flip = [](Json& v) {
+            if (!v.is_string()) return;
+            const std::string s = v.get<std::string>();
+            v = !s.empty() && s[0] == '-' ? s.substr(1) : "-" + s;
+        };
+        Json& look = merged["axes"]["Mouse Y"];
+        for (const char* source : {"mouse", "gamepad"}) {
+            if (!look.contains(source)) continue;
+            if (look[source].is_array())
+                for (Json& v : look[source]) flip(v);
+            else
+                flip(look[source]);
+        }
+    }
     return merged;
 }
 
-bool BindingsFile::Apply() {
+bool BindingsFile::Apply() { return Apply(InvertY()); }
+
+bool BindingsFile::Apply(bool invertY) {
     engine::InputSystem* input = engine::InputSystem::Current();
     if (!input) return false;
     const Json overrides = Read();
-    if (overrides.empty()) return input->ApplySettings(Effective(overrides));
-    if (input->ApplySettings(Effective(overrides))) return true;
+    if (overrides.empty()) return input->ApplySettings(Effective(overrides, invertY));
+    if (input->ApplySettings(Effective(overrides, invertY))) return true;
     engine::Log::Error(fmt::format("{}: the key bindings do not apply; using the shipped ones", Path()));
-    return input->ApplySettings(Effective(Json::object()));
+    return input->ApplySettings(Effective(Json::object(), invertY));
 }
 
 std::vector<std::string> BindingsFile::KeysOf(const std::string& action) {
-    const Json eff = Effective(Read());
+    const Json eff = Effective(Read(), false);
     const auto [name, side] = Split(action);
     const Json* list = nullptr;
     if (side.empty()) {
@@ -109,7 +132,7 @@ std::vector<std::string> BindingsFile::KeysOf(const std::string& action) {
 std::string BindingsFile::Rebind(const std::string& action, const std::string& key) {
     if (!engine::KeyFromName(key)) return "'" + key + "' is not a key";
     Json overrides = Read();
-    const Json eff = Effective(overrides);
+    const Json eff = Effective(overrides, false);
     const auto [name, side] = Split(action);
     Json* list = nullptr;
     Json entry;
@@ -142,7 +165,7 @@ std::string BindingsFile::Rebind(const std::string& action, const std::string& k
     overrides[group][name] = entry;
     if (!Write(overrides)) return "the bindings file cannot be written";
     engine::InputSystem* input = engine::InputSystem::Current();
-    if (input && !input->ApplySettings(Effective(overrides))) return "the new binding does not apply";
+    if (input && !input->ApplySettings(Effective(overrides, InvertY()))) return "the new binding does not apply";
     return "";
 }
 

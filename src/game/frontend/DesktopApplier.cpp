@@ -18,7 +18,6 @@ void DesktopApplier::Describe(engine::Describer<DesktopApplier>& d) {
 void DesktopApplier::OnCreate() {
     if (!PersistentInstance::Claim(*this, instance_)) return;
     DesktopSettings::ChangedEvent().Add(this, [this] { Apply(); });
-    BindingsFile::Apply();
     Apply();
 }
 
@@ -26,6 +25,13 @@ void DesktopApplier::Apply() {
     const DesktopSettings* s = DesktopSettings::Instance();
     if (!s) return;
     const DesktopOptions& o = s->Options;
+    // The player's keys (and the look's direction) over the shipped bindings: at start and when the
+    // look is inverted or set back.
+    if (!bindingsApplied_ || o.InvertY != invertedY_) {
+        BindingsFile::Apply(o.InvertY);
+        bindingsApplied_ = true;
+        invertedY_ = o.InvertY;
+    }
     if (auto* display = engine::DisplaySettings::Current())
         display->Request({.mode = static_cast<engine::DisplayWindowMode>(o.WindowMode),
                           .width = o.ResolutionWidth,

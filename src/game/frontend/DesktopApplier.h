@@ -1,10 +1,10 @@
 #pragma once
 // Puts the desktop options into effect: the window (mode, size, vertical sync, frame-rate cap), the
 // interface scale, the master volume and the brightness veil; and applies the player's own key
-// bindings over the shipped ones. It applies once when created (before the window opens, so the
-// window starts as the player left it) and again on every change. It comes with every front-end
-// scene (the frontendservices template): the first copy registers itself and stays for the run,
-// later copies remove their own object.
+// bindings over the shipped ones, with the look's up and down turned round when inverted. It
+// applies once when created (before the window opens, so the window starts as the player left it)
+// and again on every change. It comes with every front-end scene (the frontendservices template):
+// the first copy registers itself and stays for the run, later copies remove their own object.
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
 #include "engine/ui/Image.h"
@@ -24,6 +24,8 @@ public:
 
 private:
     inline static engine::Ref<DesktopApplier> instance_;
+    bool bindingsApplied_ = false;
+    bool invertedY_ = false;
 };
 
 }  // namespace game
