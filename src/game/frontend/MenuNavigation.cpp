@@ -81,12 +81,26 @@ bool MenuNavigation::OnTop() const {
 void MenuNavigation::OnFrame() {
     // The key that opened this panel must not also act in it.
     if (engine::Time::FrameCount() == enabledFrame_) return;
+    // The left stick acts as the pad's cross: one step each time it is pushed past half way.
+    int stickX = 0, stickY = 0;
+    if (const engine::InputSystem* in = engine::InputSystem::Current()) {
+        const auto& pad = in->Physical().pad;
+        const float x = pad[static_cast<size_t>(engine::PadAxis::LeftX)];
+        const float y = pad[static_cast<size_t>(engine::PadAxis::LeftY)];
+        stickX = x > 0.5f ? 1 : x < -0.5f ? -1 : 0;
+        stickY = y > 0.5f ? 1 : y < -0.5f ? -1 : 0;
+    }
+    const bool stickMoved = (stickX != 0 && stickX != stickX_) || (stickY != 0 && stickY != stickY_);
+    const int pushX = stickMoved && stickX != stickX_ ? stickX : 0;
+    const int pushY = stickMoved && stickY != stickY_ ? stickY : 0;
+    stickX_ = stickX;
+    stickY_ = stickY;
     const bool back = AnyDown({Key::Escape, Key::GamepadB, Key::GamepadBack});
     const bool press = AnyDown({Key::Return, Key::GamepadA});
-    const bool next = AnyDown({Key::Down, Key::Tab, Key::GamepadDPadDown});
-    const bool prev = AnyDown({Key::Up, Key::GamepadDPadUp});
-    const bool right = AnyDown({Key::Right, Key::GamepadDPadRight});
-    const bool left = AnyDown({Key::Left, Key::GamepadDPadLeft});
+    const bool next = AnyDown({Key::Down, Key::Tab, Key::GamepadDPadDown}) || pushY > 0;  // pad y is down
+    const bool prev = AnyDown({Key::Up, Key::GamepadDPadUp}) || pushY < 0;
+    const bool right = AnyDown({Key::Right, Key::GamepadDPadRight}) || pushX > 0;
+    const bool left = AnyDown({Key::Left, Key::GamepadDPadLeft}) || pushX < 0;
     if (!(back || press || next || prev || right || left)) return;
     if (KeyRebindPanel::AnyCapturing() || !OnTop()) return;
     if (back) {

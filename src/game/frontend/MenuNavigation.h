@@ -1,6 +1,7 @@
 #pragma once
-// Keyboard and gamepad control of a screen or panel: the arrows, Tab and the pad's cross move the
-// focus between its active buttons and sliders (left and right step a focused slider), Return or
+// Keyboard and gamepad control of a screen or panel: the arrows, Tab, the pad's cross and its left
+// stick move the focus between its active buttons and sliders (left and right step a focused
+// slider), Return or
 // the pad's A presses the focused one, Escape or the pad's B runs Back, and Return with nothing
 // focused runs Submit (the main menu plays). Only the active navigation with the highest Priority
 // takes the keys, so an open panel's Escape does not also close the screen below it.
@@ -41,6 +42,7 @@ private:
     engine::Ref<engine::Component> focused_;
     engine::Color focusedColour_{1.0f};
     uint64_t enabledFrame_ = 0;
+    int stickX_ = 0, stickY_ = 0;  // the left stick's last direction, -1, 0 or 1
 };
 
 }  // namespace game
