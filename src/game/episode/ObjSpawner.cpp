@@ -66,6 +66,7 @@ void ObjSpawner::Initialize() {
         engine::SceneObject* copy =
             engine::Instantiate(ep->EnemiesPrefabs[k % templates], at.Position(), at.Rotation(), Object().Parent());
         if (!copy) continue;  // the template's own error line was written
+        copy->SetName(fmt::format("{}{}", copy->Name(), k));  // one path per pool entry
         ObjforSpawning.emplace_back(copy);
         copy->SetActive(false);
     }
