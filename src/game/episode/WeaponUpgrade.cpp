@@ -321,7 +321,9 @@ void WeaponUpgrade::RefreshWeaponInHand() {
                                        selected, weapons.size()));
         return;
     }
-    PeerComponents::Call(weapons[static_cast<size_t>(selected)], "ShooterManager", "CheckAmmoInitValue");
+    // Only a weapon in hand (active) re-reads its tables; the others do when they are drawn.
+    engine::SceneObject* weapon = weapons[static_cast<size_t>(selected)];
+    if (weapon && weapon->ActiveInHierarchy()) PeerComponents::Call(weapon, "ShooterManager", "CheckAmmoInitValue");
 }
 
 }  // namespace game
