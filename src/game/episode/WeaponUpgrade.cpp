@@ -240,7 +240,8 @@ void WeaponUpgrade::UpdateDiamonds() {
         SetText(DiamondsTxt, NumberFormat::Shortest(d));
         return;
     }
-    const std::int64_t unit = d < 1'000'000.0f ? 1000 : 1'000'000;
+    // The shared short form's unit, so 999 999 reads "1.00M" rather than "1000.00K".
+    const std::int64_t unit = NumberFormat::ShortUnit(static_cast<std::int64_t>(d));
     if (unit == 1'000'000) engine::Log::Info("Amount is in millions");
     CurrentDiamonds = d / static_cast<float>(unit);
     SetText(DiamondsTxt, NumberFormat::Fixed(CurrentDiamonds, 2) + (unit == 1000 ? "K" : "M"));
