@@ -42,6 +42,7 @@
 #include "engine/web/WebSystem.h"
 #include "game/armed/ArmedTypes.h"
 #include "game/armed/ZombieScriptSteps.h"
+#include "game/cinematics/CinematicsTypes.h"
 #include "game/episode/EpisodeTypes.h"
 #include "game/player/PlayerScriptSteps.h"
 #include "game/player/PlayerTypes.h"
@@ -150,6 +151,7 @@ void RegisterAllTypes() {
     game::RegisterWeaponTypes();
     game::RegisterZombieTypes();
     game::RegisterArmedTypes();
+    game::RegisterCinematicsTypes();
     engine::RegisterAnimationTypes();
     engine::RegisterTimelineTypes();
 }
