@@ -57,7 +57,8 @@ struct Arena {
         game::RegisterArmedTypes();
         engine::TypeRegistry::Instance().Register<Marker>("PlayerManager");
         runtime = std::make_unique<engine::Runtime>();
-        runtime->AddSubsystem(std::make_unique<engine::StoreService>(std::make_unique<engine::MemoryStore>()));
+        runtime->AddSubsystem(
+            std::make_unique<engine::StoreService>(std::make_unique<engine::MemoryStore>()));
         runtime->AddSubsystem(std::make_unique<engine::PhysicsSystem>(
             engine::PhysicsSettings{.settingsPath = NN_SOURCE_DIR "/content/settings.json"}));
         nav = runtime->AddSubsystem(std::make_unique<engine::NavSystem>());
@@ -82,7 +83,9 @@ struct Arena {
 };
 
 using Clock = std::chrono::steady_clock;
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 // Every agent's own per-frame work, run by hand while the world's frame (animation, crowd, physics)
 // is paused from the timing: the agents' and aim components are switched off so the frame does not

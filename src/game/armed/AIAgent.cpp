@@ -96,7 +96,8 @@ void AIAgent::Describe(engine::Describer<AIAgent>& d) {
 
 void AIAgent::OnCreate() {
     engine::SceneObject& o = Object();
-    const int stored = PlayerPrefValue.empty() ? 0 : engine::KeyValueStore::Current().GetInt(PlayerPrefValue, 0);
+    const int stored =
+        PlayerPrefValue.empty() ? 0 : engine::KeyValueStore::Current().GetInt(PlayerPrefValue, 0);
     if (!PlayerPrefValue.empty() && stored == 1) {
         engine::Log::Info("if Condinion");
         engine::Log::Info(fmt::format("{}", stored));
@@ -152,12 +153,15 @@ const AIAgentConfig& AIAgent::Config() {
     static const AIAgentConfig kDefaults{};
     if (!warnedConfig_) {
         warnedConfig_ = true;
-        engine::Log::Error(fmt::format("content error: {}: AIAgent.AIConfig is not set; using defaults", Object().Path()));
+        engine::Log::Error(
+            fmt::format("content error: {}: AIAgent.AIConfig is not set; using defaults", Object().Path()));
     }
     return kDefaults;
 }
 
-AIStateID AIAgent::StateId() const { return stateMac ? stateMac->CurrentstateID : AIStateID::Idle; }
+AIStateID AIAgent::StateId() const {
+    return stateMac ? stateMac->CurrentstateID : AIStateID::Idle;
+}
 
 void AIAgent::ChangeState(AIStateID id) {
     if (!stateMac) return;
@@ -165,7 +169,9 @@ void AIAgent::ChangeState(AIStateID id) {
     CurrentstateID = static_cast<int>(stateMac->CurrentstateID);
 }
 
-void AIAgent::ChangeState() { ChangeState(AIStateID::Chase); }
+void AIAgent::ChangeState() {
+    ChangeState(AIStateID::Chase);
+}
 
 void AIAgent::ChasePlayer() {
     if (StateId() == AIStateID::Chase || isdead) return;
@@ -181,8 +187,8 @@ void AIAgent::CheckVisibility() {
     const AIAgentConfig& c = Config();
     const engine::Vec3 here = Transform().Position();
     const engine::Vec3 forward = Transform().Forward();
-    engine::Physics::OverlapSphere(here, lookRadius, static_cast<uint32_t>(c.targetMask), engine::QueryTriggers::Ignore,
-                                   overlap_);
+    engine::Physics::OverlapSphere(here, lookRadius, static_cast<uint32_t>(c.targetMask),
+                                   engine::QueryTriggers::Ignore, overlap_);
     for (engine::Collider* col : overlap_) {
         engine::SceneObject& o = col->Object();
         const engine::Vec3 to = o.Transform().Position() - here;
@@ -191,7 +197,8 @@ void AIAgent::CheckVisibility() {
         float a = 0.0f;
         const float root = std::sqrt(glm::dot(dir, dir) * glm::dot(forward, forward));
         if (root >= 1e-15f) a = std::acos(std::clamp(glm::dot(dir, forward) / root, -1.0f, 1.0f)) * 57.29578f;
-        if (a < lookAngle * 0.5f && !engine::Physics::Raycast(here, dir, dist, static_cast<uint32_t>(c.obstacle))) {
+        if (a < lookAngle * 0.5f &&
+            !engine::Physics::Raycast(here, dir, dist, static_cast<uint32_t>(c.obstacle))) {
             visibleTarget.emplace_back(&o);
             Player = &o;
             ChangeState(AIStateID::Chase);
@@ -261,7 +268,8 @@ void AIAgent::SetPlayerPrefValue() {
 void AIAgent::Die(engine::Vec3 ForceDirection) {
     if (isdead) return;
     if (stateMac) {
-        if (auto* ds = static_cast<AIDeathState*>(stateMac->GetState(AIStateID::Dead))) ds->ForceDirection = ForceDirection;
+        if (auto* ds = static_cast<AIDeathState*>(stateMac->GetState(AIStateID::Dead)))
+            ds->ForceDirection = ForceDirection;
         ChangeState(AIStateID::Dead);
     }
     if (engine::NavAgent* a = Agent.Get()) a->SetEnabled(false);
@@ -272,8 +280,9 @@ engine::SceneObject* AIAgent::CurrentNodeObject() {
     if (CurrentNode < 0 || CurrentNode >= static_cast<int>(Nodes.size())) {
         if (!warnedNode_) {
             warnedNode_ = true;
-            engine::Log::Error(fmt::format("content error: {}: AIAgent.CurrentNode {} is out of range (0..{})",
-                                           Object().Path(), CurrentNode, static_cast<int>(Nodes.size()) - 1));
+            engine::Log::Error(
+                fmt::format("content error: {}: AIAgent.CurrentNode {} is out of range (0..{})",
+                            Object().Path(), CurrentNode, static_cast<int>(Nodes.size()) - 1));
         }
         return nullptr;
     }
@@ -302,9 +311,10 @@ bool AIAgent::TargetIsDead() {
     }
     if (!warnedTarget_) {
         warnedTarget_ = true;
-        engine::Log::Error(fmt::format("content error: {}: target {} has neither a PlayerManager nor a "
-                                       "PlayerTwoManager; treated as alive",
-                                       Object().Path(), p->Path()));
+        engine::Log::Error(
+            fmt::format("content error: {}: target {} has neither a PlayerManager nor a "
+                        "PlayerTwoManager; treated as alive",
+                        Object().Path(), p->Path()));
     }
     return false;
 }

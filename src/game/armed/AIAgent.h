@@ -32,7 +32,7 @@ public:
     enum class currentAttack { Attack_1 = 0, Attack_2 = 1, Attack_3 = 2 };
     static constexpr int kAttackCount = 3;  // values of currentAttack: the range of the attack draw
 
-    std::string PlayerPrefValue;  // progress-flag key; "" = never remembered
+    std::string PlayerPrefValue;               // progress-flag key; "" = never remembered
     std::unique_ptr<AIStateMachine> stateMac;  // built on the first frame
     engine::Ref<engine::NavAgent> Agent;
     engine::Ref<engine::AnimationController> anim;

@@ -18,7 +18,9 @@ void AIDeathState::Enter(AIAgent& agent) {
     }
 }
 
-void AIDeathState::Update(AIAgent& agent) { agent.EnemyDetcted = false; }
+void AIDeathState::Update(AIAgent& agent) {
+    agent.EnemyDetcted = false;
+}
 
 void AIDeathState::Exit(AIAgent&) {}
 

@@ -23,7 +23,8 @@ void AIWayPointState::Update(AIAgent& agent) {
         if (agent.StopAtWayPoint) {
             agent.CurrentTime += engine::Time::DeltaTime();
             if (!agent.isGrowlingg) {
-                if (engine::AudioSource* a = agent.AIAudio.Get(); a && !agent.Growl.empty()) a->PlayOneShot(agent.Growl);
+                if (engine::AudioSource* a = agent.AIAudio.Get(); a && !agent.Growl.empty())
+                    a->PlayOneShot(agent.Growl);
                 agent.isGrowlingg = true;
             }
             if (agent.CurrentTime < agent.Config().waitTime) {

@@ -62,7 +62,9 @@ AIAgent* RayCastShooting::Owner() {
     return ai.Get();
 }
 
-void RayCastShooting::OnFirstFrame() { ai = Object().GetComponentInParent<AIAgent>(); }
+void RayCastShooting::OnFirstFrame() {
+    ai = Object().GetComponentInParent<AIAgent>();
+}
 
 void RayCastShooting::OnEnable() {
     // A reload cut off by deactivation (its routine stopped with the object) is finished afresh,
@@ -76,14 +78,17 @@ void RayCastShooting::OnDisable() {
     bullets.clear();
 }
 
-void RayCastShooting::OnDestroy() { OnDisable(); }
+void RayCastShooting::OnDestroy() {
+    OnDisable();
+}
 
 engine::Vec3 RayCastShooting::GetPosition(const Bullet& b) const {
     const float t = b.Time;
     return b.initPos + b.initVelocity * t + 0.5f * engine::Vec3(0.0f, -BulletDrop, 0.0f) * t * t;
 }
 
-RayCastShooting::Bullet RayCastShooting::createBullet(const engine::Vec3& position, const engine::Vec3& velocity) {
+RayCastShooting::Bullet RayCastShooting::createBullet(const engine::Vec3& position,
+                                                      const engine::Vec3& velocity) {
     Bullet b;
     b.initPos = position;
     b.initVelocity = velocity;
@@ -101,7 +106,9 @@ void RayCastShooting::StartFiring(engine::Vec3 Target) {
     FireBullet(Target);
 }
 
-void RayCastShooting::StopFiring() { IsFiring = false; }
+void RayCastShooting::StopFiring() {
+    IsFiring = false;
+}
 
 void RayCastShooting::FireBullet(const engine::Vec3& target) {
     if (engine::ParticleSystem* m = MuzzleFlash.Get()) m->Play();
@@ -156,10 +163,13 @@ void RayCastShooting::RayCastSegment(const engine::Vec3& start, const engine::Ve
     engine::SceneObject* o = h->object;
     const engine::Vec3 point = h->point;
     if (o && o->CompareTag("Player")) {
-        if (BloodEffect) DestroyLater(engine::Instantiate(BloodEffect, point, engine::LookRotation(point)), kBloodSeconds);
-        if (owner) PeerComponents::Call(o, "PlayerHealth", "UpdateHealth", engine::MethodArg(owner->DamageAmount));
+        if (BloodEffect)
+            DestroyLater(engine::Instantiate(BloodEffect, point, engine::LookRotation(point)), kBloodSeconds);
+        if (owner)
+            PeerComponents::Call(o, "PlayerHealth", "UpdateHealth", engine::MethodArg(owner->DamageAmount));
     } else if (o && o->CompareTag("PlayerTwo")) {
-        if (BloodEffect) DestroyLater(engine::Instantiate(BloodEffect, point, engine::LookRotation(point)), kBloodSeconds);
+        if (BloodEffect)
+            DestroyLater(engine::Instantiate(BloodEffect, point, engine::LookRotation(point)), kBloodSeconds);
         if (auto* anim = o->GetComponent<engine::AnimationController>(); anim && anim->HasParameter("Die"))
             anim->SetBool("Die", true);
         PeerComponents::Call(o, "PlayerTwoManager", "SendDamage", engine::MethodArg(30.0f));

@@ -40,8 +40,8 @@ void WeaponIK::OnFirstFrame() {
         if (bone)
             BoneTransforms[i] = bone;
         else
-            engine::Log::Error(fmt::format("content error: {}: WeaponIK has no bone {}; it is skipped", Object().Path(),
-                                           engine::HumanBoneName(humanBones[i].bones)));
+            engine::Log::Error(fmt::format("content error: {}: WeaponIK has no bone {}; it is skipped",
+                                           Object().Path(), engine::HumanBoneName(humanBones[i].bones)));
     }
     AI = Object().GetComponent<AIAgent>();
     if (AIAgent* ai = AI.Get()) Target = ai->Player;
@@ -56,7 +56,8 @@ void WeaponIK::OnAfterAnimation() {
     const size_t n = std::min(BoneTransforms.size(), humanBones.size());
     for (int it = 0; it < Iteration; ++it)
         for (size_t i = 0; i < n; ++i)
-            if (engine::SceneObject* bone = BoneTransforms[i].Get()) AimAtTarget(*bone, p, humanBones[i].Weight * Weight);
+            if (engine::SceneObject* bone = BoneTransforms[i].Get())
+                AimAtTarget(*bone, p, humanBones[i].Weight * Weight);
 }
 
 engine::Vec3 WeaponIK::GetTargetPosition() {

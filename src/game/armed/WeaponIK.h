@@ -19,14 +19,14 @@ class AIAgent;
 
 class WeaponIK : public engine::Component {
 public:
-    engine::Ref<engine::SceneObject> Target;   // the aimed-at object (the agent's Player)
+    engine::Ref<engine::SceneObject> Target;    // the aimed-at object (the agent's Player)
     engine::Ref<engine::SceneObject> AImPoint;  // muzzle; forward = barrel; below the turned bones
     int Iteration = 10;                         // correction passes per frame
     float Weight = 1.0f;                        // overall weight over every bone's own
     std::vector<HumanBones> humanBones;
     std::vector<engine::Ref<engine::SceneObject>> BoneTransforms;  // filled on the first frame
-    float AngleLimit = 90.0f;    // degrees
-    float DistanceLimit = 1.5f;  // world units
+    float AngleLimit = 90.0f;                                      // degrees
+    float DistanceLimit = 1.5f;                                    // world units
     engine::Ref<AIAgent> AI;
     engine::Vec3 Offset{0.0f};  // added to the target's position
 

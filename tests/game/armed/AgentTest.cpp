@@ -17,7 +17,9 @@ using game::AIStateID;
 using game::RayCastShooting;
 using game::WeaponIK;
 
-bool Finite(const engine::Quat& q) { return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z); }
+bool Finite(const engine::Quat& q) {
+    return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
+}
 
 TEST(AIAgent, RangedAgentSeesChasesAndFiresAtItsRateOnlyInRange) {
     gametest::AgentRuntime rt;
@@ -33,7 +35,8 @@ TEST(AIAgent, RangedAgentSeesChasesAndFiresAtItsRateOnlyInRange) {
     EXPECT_EQ(a->Player.Get(), player);
     ASSERT_EQ(a->StateId(), AIStateID::Attack);
     EXPECT_EQ(a->CurrentstateID, 3);
-    EXPECT_LT(a->Agent->StoppingDistance(), a->AIConfig->AttackDistance) << "it can always close in and shoot";
+    EXPECT_LT(a->Agent->StoppingDistance(), a->AIConfig->AttackDistance)
+        << "it can always close in and shoot";
     // Three seconds in range: a shot every timeforNextFire (0.5 s) seconds.
     const size_t before = rt.Count("Shooting");
     rt.Frames(180);
@@ -207,7 +210,9 @@ TEST(AIAgent, PatrolsItsWaypointsAndNullContentIsReportedNotFollowed) {
     // An index out of range: one content-error line, the agent stands.
     a->CurrentNode = 7;
     rt.Frames(10);
-    EXPECT_EQ(rt.log.Count("content error: " + a->Object().Path() + ": AIAgent.CurrentNode 7 is out of range (0..1)"), 1u);
+    EXPECT_EQ(rt.log.Count("content error: " + a->Object().Path() +
+                           ": AIAgent.CurrentNode 7 is out of range (0..1)"),
+              1u);
 }
 
 TEST(AIAgent, ATargetWithoutAManagerIsAliveWithOneContentError) {
@@ -228,26 +233,39 @@ TEST(AIAgent, ATargetWithoutAManagerIsAliveWithOneContentError) {
     // No config at all: defaults and one line, never a crash.
     a->AIConfig.reset();
     rt.Frames(5);
-    EXPECT_EQ(rt.log.Count("content error: " + a->Object().Path() + ": AIAgent.AIConfig is not set; using defaults"), 1u);
+    EXPECT_EQ(rt.log.Count("content error: " + a->Object().Path() +
+                           ": AIAgent.AIConfig is not set; using defaults"),
+              1u);
 }
 
-TEST(PlayerTwoManager, FourBulletsOfThirtyKillTheSecondCharacter) {
+TEST(PlayerTwoManager, FourBulletsOfThirtyKillTheSecondCharacterAndItFalls) {
     gametest::AgentRuntime rt;
-    auto two = std::make_unique<engine::SceneObject>("PlayerTwo");
-    two->SetTag("PlayerTwo");
-    two->SetLayer(gametest::kPlayerLayer);
-    two->Transform().SetPosition({0, 1, 8});
-    two->AddComponent<engine::CapsuleCollider>();
-    auto* pt = two->AddComponent<game::PlayerTwoManager>();
-    rt.W().Attach(std::move(two));
+    // Episode 4's companion, from its template.
+    engine::SceneObject* two = engine::Instantiate(engine::TemplateLibrary::Get("companion"), {0, 1, 8},
+                                                   engine::EulerDegrees({0, 180, 0}));
+    ASSERT_NE(two, nullptr);
+    auto* pt = two->GetComponent<game::PlayerTwoManager>();
+    auto* anim = two->GetComponent<engine::AnimationController>();
+    ASSERT_TRUE(pt && anim);
     AIAgent* a = rt.SpawnSteady("agent_ranged", {0, 0, 0});
     for (int i = 0; i < 600 && !pt->isDead; ++i) rt.Frames(1);
     EXPECT_TRUE(pt->isDead);
     EXPECT_FLOAT_EQ(pt->currentHealth, 0.0f) << "never below 0";
     EXPECT_EQ(rt.Count("Shooting"), 4u) << "four hits of 30 from 100";
+    EXPECT_TRUE(anim->GetBool("Die"));
     rt.Frames(120);
     EXPECT_EQ(rt.Count("Shooting"), 4u) << "no shots at a dead target";
     EXPECT_EQ(a->StateId(), AIStateID::Attack);
+    EXPECT_EQ(anim->GetCurrentStateInfo().name, "Fallen");
+    EXPECT_LT(two->Find("Pivot/Head")->Transform().Position().y, 0.8f) << "lying on the ground";
+    // The health record on its own: 100 - 4 x 30 stops at 0.
+    game::PlayerTwoManager m;
+    for (int i = 0; i < 3; ++i) m.SendDamage(30);
+    EXPECT_FLOAT_EQ(m.currentHealth, 10.0f);
+    EXPECT_FALSE(m.isDead);
+    m.SendDamage(30);
+    EXPECT_FLOAT_EQ(m.currentHealth, 0.0f);
+    EXPECT_TRUE(m.isDead);
 }
 
 TEST(RayCastShooting, BulletsDropFollowTheirArcAndWallsStopThem) {
@@ -322,7 +340,8 @@ TEST(WeaponIK, BlendsOutBeyondTheAngleAndNearTheMuzzle) {
                          Case{"1 unit away", 30, 1.0f, 0.5f}}) {
         // The target direction: the barrel turned about the vertical by the case's angle.
         const engine::Vec3 T =
-            glm::angleAxis(glm::radians(c.angle), glm::normalize(glm::cross(A, engine::kRight))) * A * c.distance;
+            glm::angleAxis(glm::radians(c.angle), glm::normalize(glm::cross(A, engine::kRight))) * A *
+            c.distance;
         player->Transform().SetPosition(origin + T);
         const engine::Vec3 D = ik->GetTargetPosition() - origin;
         const engine::Vec3 want = WeaponIK::SlerpVectors(T, A, c.wantB);
@@ -375,7 +394,9 @@ TEST(WeaponIK, ABoneTheBodyLacksIsSkippedWithOneContentError) {
     ik->humanBones.push_back({engine::HumanBone::LeftToes, 1.0f});
     engine::SceneObject* agent = rt.W().Attach(std::move(o));
     rt.Frames(3);
-    EXPECT_EQ(rt.log.Count("content error: " + agent->Path() + ": WeaponIK has no bone LeftToes; it is skipped"), 1u);
+    EXPECT_EQ(
+        rt.log.Count("content error: " + agent->Path() + ": WeaponIK has no bone LeftToes; it is skipped"),
+        1u);
     EXPECT_EQ(ik->BoneTransforms.size(), 3u);
     EXPECT_FALSE(ik->BoneTransforms[2]);
 }

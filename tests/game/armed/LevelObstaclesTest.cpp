@@ -16,7 +16,8 @@ namespace {
 
 void CollectBlocks(engine::SceneObject& o, std::vector<engine::SceneObject*>& out) {
     const std::string& n = o.Name();
-    if ((n.rfind("Wall", 0) == 0 || n.rfind("Crate", 0) == 0) && o.GetComponent<engine::BoxCollider>()) out.push_back(&o);
+    if ((n.rfind("Wall", 0) == 0 || n.rfind("Crate", 0) == 0) && o.GetComponent<engine::BoxCollider>())
+        out.push_back(&o);
     for (size_t i = 0; i < o.ChildCount(); ++i) CollectBlocks(o.Child(i), out);
 }
 
