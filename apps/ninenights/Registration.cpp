@@ -45,6 +45,7 @@
 #include "engine/web/WebSystem.h"
 #include "game/armed/ArmedTypes.h"
 #include "game/armed/ZombieScriptSteps.h"
+#include "game/cinematics/CinematicsTypes.h"
 #include "game/episode/EpisodeTypes.h"
 #include "game/frontend/FrontendTypes.h"
 #include "game/monetization/MonetizationTypes.h"
@@ -155,6 +156,7 @@ void RegisterAllTypes() {
     game::RegisterWeaponTypes();
     game::RegisterZombieTypes();
     game::RegisterArmedTypes();
+    game::RegisterCinematicsTypes();
     game::RegisterFrontendTypes();
     game::RegisterMonetizationTypes();
     engine::RegisterAnimationTypes();

@@ -21,6 +21,9 @@
 #if NN_TEST_WITH_ARMED
 #include "game/armed/ArmedTypes.h"
 #endif
+#if NN_TEST_WITH_CINEMATICS
+#include "game/cinematics/CinematicsTypes.h"
+#endif
 #if NN_TEST_WITH_FRONTEND
 #include "game/frontend/FrontendTypes.h"
 #endif
@@ -49,6 +52,9 @@ inline void RegisterSceneTypes() {
 #endif
 #if NN_TEST_WITH_ARMED
     game::RegisterArmedTypes();
+#endif
+#if NN_TEST_WITH_CINEMATICS
+    game::RegisterCinematicsTypes();
 #endif
 #if NN_TEST_WITH_FRONTEND
     game::RegisterFrontendTypes();
