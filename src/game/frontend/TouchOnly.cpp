@@ -7,8 +7,8 @@
 namespace game {
 
 bool TouchDevice() {
-    const auto& input = engine::ContentSettings::Section("input");
-    return input.is_object() && input.contains("touch") && input["touch"].is_boolean() && input["touch"].get<bool>();
+    const auto& touch = engine::ContentSettings::Section("touch");
+    return touch.is_boolean() && touch.get<bool>();
 }
 
 bool TouchOnly::TouchDevice() { return game::TouchDevice(); }

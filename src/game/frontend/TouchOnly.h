@@ -1,7 +1,8 @@
 #pragma once
 // Marks an interface element that only makes sense with touch input (the on-screen joystick, the
-// "watch a video" tiles): its object is switched off unless the content's "input" settings say the
-// device has touch ("touch": true). A desktop menu shows no widget a mouse cannot use well.
+// "watch a video" tiles): its object is switched off unless content/settings.json says the device
+// has touch ("touch": true; absent on a desktop). A desktop menu shows no widget a mouse cannot use
+// well.
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
 
