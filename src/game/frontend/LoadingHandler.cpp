@@ -7,6 +7,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "game/frontend/AdCalls.h"
+#include "game/frontend/BindingsFile.h"
 #include "game/state/GameManager.h"
 
 namespace game {
@@ -15,6 +16,7 @@ void LoadingHandler::Describe(engine::Describer<LoadingHandler>& d) {
     d.Field("Imgs", &LoadingHandler::Imgs);
     d.Field("Bg", &LoadingHandler::Bg);
     d.Field("LoadingBar", &LoadingHandler::LoadingBar);
+    d.Field("Tip", &LoadingHandler::Tip);
     d.Field("SceneToLoad", &LoadingHandler::SceneToLoad);
     d.Field("SceneOnFailure", &LoadingHandler::SceneOnFailure);
     d.Method("ActiveCurrentBg", &LoadingHandler::ActiveCurrentBg);
@@ -25,7 +27,20 @@ void LoadingHandler::OnFirstFrame() {
     engine::Time::SetTimeScale(1.0f);
     StartRoutine(LoadRoutine());
     ActiveCurrentBg();
+    ShowTip();
     AdCalls::Call("ShowBigBannerAd");
+}
+
+void LoadingHandler::ShowTip() {
+    engine::Text* tip = Tip.Get();
+    if (!tip) return;
+    auto key = [](const char* action) {
+        for (const std::string& k : BindingsFile::KeysOf(action))
+            if (k.rfind("Gamepad", 0) != 0) return k;
+        return std::string("-");
+    };
+    tip->SetText(fmt::format("Tip: {} picks things up and opens doors, {} reloads, {} heals. {} pauses.",
+                             key("Interact"), key("Reload"), key("Heal"), key("Pause")));
 }
 
 engine::Routine LoadingHandler::LoadRoutine() {

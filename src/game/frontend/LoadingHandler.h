@@ -13,6 +13,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Routine.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 namespace game {
 
@@ -21,12 +22,16 @@ public:
     std::vector<std::string> Imgs;  // background sprites by GameData.EpisodeCompleted
     engine::Ref<engine::Image> Bg;
     engine::Ref<engine::Image> LoadingBar;
+    engine::Ref<engine::Text> Tip;  // names the player's own keys
+
     std::string SceneToLoad = "GamePlay";
     std::string SceneOnFailure = "MainMenu";
 
     static void Describe(engine::Describer<LoadingHandler>& d);
 
     void ActiveCurrentBg();
+    // "Tip: E picks things up ..." with the keys bound now.
+    void ShowTip();
 
     void OnFirstFrame() override;
 
