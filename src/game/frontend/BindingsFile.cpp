@@ -147,9 +147,11 @@ std::string BindingsFile::Rebind(const std::string& action, const std::string& k
         list = &entry[side];
     }
     if (!list->is_array()) *list = Json::array();
+    // A pad button takes the place of the action's pad button, a key or mouse button that of its key.
+    const bool pad = IsPadKey(key);
     bool replaced = false;
     for (Json& k : *list)
-        if (k.is_string() && !IsPadKey(k.get<std::string>())) {
+        if (k.is_string() && IsPadKey(k.get<std::string>()) == pad) {
             k = key;
             replaced = true;
             break;

@@ -30,8 +30,9 @@ public:
 
     // The keys bound to an action in the effective bindings.
     static std::vector<std::string> KeysOf(const std::string& action);
-    // Puts `key` in place of the action's first key that is not a gamepad one (kept), writes the file
-    // and applies it. "" or why not.
+    // Puts `key` in place of the action's first key of the same kind (a pad button for a pad button,
+    // else a keyboard key or mouse button; the other kind is kept), writes the file and applies it.
+    // "" or why not.
     static std::string Rebind(const std::string& action, const std::string& key);
     // Removes every override and applies the shipped bindings.
     static bool ResetDefaults();

@@ -92,6 +92,8 @@ TEST_F(BindingsFileTest, ARebindingIsWrittenAppliedAtOnceAndResetRemovesIt) {
     EXPECT_EQ(BindingsFile::Rebind("Jump", "J"), "");
     EXPECT_EQ(Keys("Jump"), (std::vector<engine::Key>{engine::Key::J, engine::Key::GamepadA}));
     EXPECT_TRUE(fs::exists(dir / "bindings.json"));
+    EXPECT_EQ(BindingsFile::Rebind("Jump", "GamepadY"), "");  // a pad button replaces the pad button
+    EXPECT_EQ(BindingsFile::KeysOf("Jump"), (std::vector<std::string>{"J", "GamepadY"}));
     EXPECT_EQ(BindingsFile::Rebind("Vertical+", "I"), "");
     EXPECT_EQ(BindingsFile::KeysOf("Vertical+"), (std::vector<std::string>{"I", "Up"}));
     EXPECT_EQ(input->Bindings().controls.axes.at("Vertical").positive.front(), engine::Key::I);
