@@ -43,6 +43,7 @@
 #include "game/armed/ArmedTypes.h"
 #include "game/armed/ZombieScriptSteps.h"
 #include "game/episode/EpisodeTypes.h"
+#include "game/interactables/InteractablesTypes.h"
 #include "game/player/PlayerScriptSteps.h"
 #include "game/player/PlayerTypes.h"
 #include "game/player/WeaponManager.h"
@@ -148,6 +149,7 @@ void RegisterAllTypes() {
     game::RegisterEpisodeTypes();
     game::RegisterPlayerTypes();
     game::RegisterWeaponTypes();
+    game::RegisterInteractablesTypes();
     game::RegisterZombieTypes();
     game::RegisterArmedTypes();
     engine::RegisterAnimationTypes();
