@@ -57,6 +57,17 @@ struct Rig : EpisodeTestRuntime {
         return n;
     }
     std::string Path(int e, const std::string& rest) { return "Episodes/Episode" + std::to_string(e) + "/Env/Interactables/" + rest; }
+    // A door that completes the episode once opened, its key flag "T_FinalKey".
+    game::DoorInteraction* MakeFinalDoor() {
+        auto* d = Make<game::DoorInteraction>("FinalDoor");
+        d->KeyNamePrefs = "T_FinalKey";
+        d->LockedPrefs = "T_FinalDoor";
+        d->EpisodeCompleteAfterOpen = true;
+        d->RotPos = {0, 90, 0};
+        d->TimeToRot = 0.2f;
+        Activate(d);
+        return d;
+    }
     template <class T>
     T* On(const std::string& path) {
         engine::SceneObject* o = Find(path);
@@ -104,18 +115,8 @@ TEST(Interactables, EveryEpisodeHoldsItsPickupsPuzzlesAndJournals) {
 TEST(Interactables, CompletingDoorStoresItsUnlockOnlyOnceTheEpisodeIsCompleted) {
     Rig t;
     ASSERT_TRUE(t.StartGamePlay(0, 0));
-    auto makeDoor = [&] {
-        auto* d = t.Make<game::DoorInteraction>("FinalDoor");
-        d->KeyNamePrefs = "T_FinalKey";
-        d->LockedPrefs = "T_FinalDoor";
-        d->EpisodeCompleteAfterOpen = true;
-        d->RotPos = {0, 90, 0};
-        d->TimeToRot = 0.2f;
-        t.Activate(d);
-        return d;
-    };
     t.store->SetInt("T_FinalKey", 1);  // the key was picked up
-    game::DoorInteraction* door = makeDoor();
+    game::DoorInteraction* door = t.MakeFinalDoor();
     EXPECT_TRUE(door->hasKey);
     door->OpenDoor();
     t.Seconds(1.0);  // the close-up plays: the player dies here
@@ -125,7 +126,7 @@ TEST(Interactables, CompletingDoorStoresItsUnlockOnlyOnceTheEpisodeIsCompleted) 
     // The run again from the checkpoint: the door still needs its routine, and completes.
     ASSERT_TRUE(t.LoadScene("GamePlay"));
     t.Frames(1);
-    door = makeDoor();
+    door = t.MakeFinalDoor();
     EXPECT_TRUE(door->isLocked);
     door->OpenDoor();
     t.Seconds(2.6);
@@ -141,13 +142,7 @@ TEST(Interactables, UnlockedCompletingDoorCompletesAnEpisodeNotYetCompleted) {
     Rig t;
     ASSERT_TRUE(t.StartGamePlay(0, 0));
     t.store->SetInt("T_FinalDoor", 1);  // unlocked in a run that ended before the completion
-    auto* door = t.Make<game::DoorInteraction>("FinalDoor");
-    door->KeyNamePrefs = "T_FinalKey";
-    door->LockedPrefs = "T_FinalDoor";
-    door->EpisodeCompleteAfterOpen = true;
-    door->RotPos = {0, 90, 0};
-    door->TimeToRot = 0.2f;
-    t.Activate(door);
+    game::DoorInteraction* door = t.MakeFinalDoor();
     door->OpenDoor();
     EXPECT_TRUE(door->isOpen);
     EXPECT_EQ(t.log.Count("Episode Complete....."), 1u);
