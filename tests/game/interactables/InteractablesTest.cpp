@@ -7,11 +7,13 @@
 
 #include "engine/animation/AnimationSystem.h"
 #include "engine/core/Event.h"
+#include "engine/input/InputSystem.h"
 #include "engine/nav/NavSystem.h"
 #include "engine/core/Random.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Light.h"
+#include "engine/script/ScriptRunner.h"
 #include "engine/ui/Ui.h"
 #include "game/episode/EpisodeTestRuntime.h"
 #include "game/interactables/AmmoHandler.h"
@@ -28,6 +30,8 @@
 #include "game/interactables/JumpScarHandler.h"
 #include "game/interactables/KeyHandler.h"
 #include "game/interactables/LeverHandler.h"
+#include "game/player/PlayerManager.h"
+#include "game/player/PlayerScriptSteps.h"
 
 namespace {
 
@@ -404,6 +408,37 @@ TEST(Interactables, AnimalWithNoHeadingKeepsItsRotation) {
     auto* idle = t.Make<game::AnimalMovement>("Idle");
     t.Activate(idle);
     EXPECT_EQ(idle->motion, game::AnimalMovement::Motion::Idle);
+}
+
+TEST(Interactables, InteractStepFailsWhenTheClickReachesNoHandler) {
+    Rig t;
+    t.Rt().AddSubsystem(std::make_unique<engine::InputSystem>());
+    ASSERT_TRUE(t.StartGamePlay(1, 0));
+    t.Frames(2);
+    auto* pm = t.Player().GetComponent<game::PlayerManager>();
+    ASSERT_TRUE(pm && pm->mainCam);
+    // A door with no door handler, right in front of the camera.
+    const engine::Transform& cam = pm->mainCam->Transform();
+    engine::SceneObject* fake = t.Rt().GetWorld().CreateObject("FakeDoor");
+    fake->SetTag("Door");
+    fake->SetLayer(6);
+    fake->Transform().SetPosition(cam.Position() + glm::normalize(cam.Forward()) * 1.5f);
+    fake->AddComponent<engine::BoxCollider>();
+    t.Frames(2);
+    ASSERT_EQ(pm->itemtag, game::PlayerManager::CurrentTag::Door);
+    auto play = [&] {
+        engine::ScriptRunner runner;
+        game::RegisterPlayerScriptSteps(runner);
+        std::string err;
+        EXPECT_TRUE(runner.Parse(R"({"steps": [{"interact": true}]})", &err)) << err;
+        while (runner.Update()) t.Frames(1);
+        return runner.Failures();
+    };
+    EXPECT_EQ(play(), 1);
+    auto* door = fake->AddComponent<game::DoorInteraction>();
+    door->isLocked = false;
+    EXPECT_EQ(play(), 0);
+    EXPECT_TRUE(door->isOpen);
 }
 
 }  // namespace
