@@ -178,7 +178,9 @@ bool InstallServices(engine::Runtime& rt, const HostOptions& host, const Json& s
         engine::AdsSystemDef{.settings = ads, .headless = host.headless, .waitForWorker = host.headless}));
     rt.AddSubsystem(std::make_unique<engine::InputSystem>());
     rt.AddSubsystem(std::make_unique<engine::UiSystem>());
-    rt.AddSubsystem(std::make_unique<engine::PhysicsSystem>());
+    engine::PhysicsSettings physics;
+    physics.settingsPath = engine::ContentRoot::Path("settings.json");  // the content in use, wherever it lives
+    rt.AddSubsystem(std::make_unique<engine::PhysicsSystem>(physics));
     rt.AddSubsystem(std::make_unique<engine::NavSystem>(engine::NavSettings::FromContent()));
     rt.AddSubsystem(std::make_unique<engine::AnimationSystem>(
         engine::AnimationSystemDef{engine::ContentRoot::Path("controllers")}));
