@@ -110,6 +110,10 @@ TEST(Interactables, EveryEpisodeHoldsItsPickupsPuzzlesAndJournals) {
         ASSERT_TRUE(chest && reader);
         ASSERT_EQ(reader->JE[static_cast<size_t>(e)].JI.size(), journals);
         EXPECT_NE(reader->JE[static_cast<size_t>(e)].JI[0].Body.find(chest->LockNumber), std::string::npos);
+        auto* rat = t.On<game::AnimalMovement>(t.Path(e, "Rat"));
+        ASSERT_TRUE(rat && rat->agent);
+        EXPECT_TRUE(rat->agent->IsOnNavMesh());
+        EXPECT_NE(rat->motion, game::AnimalMovement::Motion::Idle);
         auto* fire = t.On<engine::Light>(t.Path(e, "FireLight"));
         ASSERT_TRUE(fire);
         EXPECT_EQ(fire->type, engine::LightType::Point);
