@@ -345,7 +345,7 @@ def episode_objects(e):
                             "timetoRotate": 0.4, "Tag": "Player"})
     items.append(box("ScareProp", [-5, 1.5, 21], [0.6, 3, 0.6], "#302820", layer="Ground", components=prop_components,
                      children=[box("Burst", [0, 0.6, 0], [1.4, 0.3, 1.4], "#e06020", collider=False, active=False)]))
-    items.append(node("Scare", [0, 2, 18], tag="Untagged", layer="Trigger", active=False, components=[
+    items.append(node("Scare", [0, 2, 20], tag="Untagged", layer="Trigger", active=False, components=[
         {"type": "BoxCollider", "isTrigger": True, "size": [24, 4, 1]},
         {"type": "JumpScarHandler", "fallobject": "ScareProp", "JumpscarValue": k + "Scare_0", "JumpScarNumber": number}]))
     items.append(node("FireLight", [10, 2.2, 20], components=[

@@ -21,6 +21,8 @@ void JumpScarHandler::OnFirstFrame() {
 void JumpScarHandler::OnTriggerEnter(engine::Collider& other) {
     if (!other.Object().CompareTag("Player") || PlayerTrigger) return;
     PlayerTrigger = true;
+    // Remembered, so the scene loads with the scare already played (it fires on its first frame).
+    ProgressFlags::Store(JumpscarValue);
     PlayEffect();
 }
 

@@ -344,8 +344,10 @@ TEST(Interactables, ScareFiresOnceAndItsEffectHasItsPartsOnTheFirstFrame) {
     scare2->fallobject = prop;
     scare2->JumpScarNumber = 2;
     t.Activate(scare2);
+    scare2->JumpscarValue = "T_Scare2";
     scare2->OnTriggerEnter(*pc);
     EXPECT_TRUE(scare2->PlayerTrigger);
+    EXPECT_EQ(t.store->GetInt("T_Scare2", 0), 1);
     EXPECT_TRUE(burst->ActiveInHierarchy());
     burst->SetActive(false);
     scare2->OnTriggerEnter(*pc);
