@@ -18,6 +18,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/AdOverlay.h"
 #include "engine/nav/NavSettings.h"
 #include "engine/nav/NavSystem.h"
 #include "engine/nav/NavTypes.h"
@@ -44,6 +45,7 @@
 #include "game/armed/ZombieScriptSteps.h"
 #include "game/episode/EpisodeTypes.h"
 #include "game/interactables/InteractablesTypes.h"
+#include "game/monetization/MonetizationTypes.h"
 #include "game/player/PlayerScriptSteps.h"
 #include "game/player/PlayerTypes.h"
 #include "game/player/WeaponManager.h"
@@ -152,6 +154,7 @@ void RegisterAllTypes() {
     game::RegisterInteractablesTypes();
     game::RegisterZombieTypes();
     game::RegisterArmedTypes();
+    game::RegisterMonetizationTypes();
     engine::RegisterAnimationTypes();
     engine::RegisterTimelineTypes();
 }
@@ -177,6 +180,9 @@ bool InstallServices(engine::Runtime& rt, const HostOptions& host, const Json& s
     rt.AddSubsystem(std::make_unique<engine::AdsSystem>(
         engine::AdsSystemDef{.settings = ads, .headless = host.headless, .waitForWorker = host.headless}));
     rt.AddSubsystem(std::make_unique<engine::InputSystem>());
+    // Windowed, a shown ad waits for its close control; the overlay draws it and takes the pointer
+    // before the canvas can.
+    if (!host.headless) rt.AddSubsystem(std::make_unique<engine::AdOverlay>());
     rt.AddSubsystem(std::make_unique<engine::UiSystem>());
     engine::PhysicsSettings physics;
     physics.settingsPath = engine::ContentRoot::Path("settings.json");  // the content in use, wherever it lives

@@ -351,10 +351,11 @@ def episode_objects(e):
     items.append(node("FireLight", [10, 2.2, 20], components=[
         {"type": "Light", "lightType": "Point", "color": "#ff9040", "intensity": 2, "range": 9}, {"type": "FireLight"}],
         children=[box("Embers", [0, -2.0, 0], [0.8, 0.3, 0.8], "#803010", collider=False)]))
-    # An ambient rat walking a loop along the left wall of the second level, pausing at each corner.
-    loop = [[-10.5, 0, 24], [-4, 0, 24], [-4, 0, 30], [-10.5, 0, 30]]
+    # An ambient rat walking a loop by the left wall past the first checkpoint, pausing at each corner
+    # (clear of the crates and of the paths the episodes' creatures patrol).
+    loop = [[-11, 0, 17], [-9, 0, 17], [-9, 0, 23], [-11, 0, 23]]
     items.append(node("RatPath", [0, 0, 0], children=[node(f"P{i}", pos) for i, pos in enumerate(loop)]))
-    items.append(box("Rat", [-10.5, 0.12, 24], [0.25, 0.2, 0.5], "#5a5048", collider=False, components=[
+    items.append(box("Rat", [-11, 0.12, 17], [0.25, 0.2, 0.5], "#5a5048", collider=False, components=[
         {"type": "NavAgent", "speed": 1.5, "angularSpeed": 360, "acceleration": 6, "stoppingDistance": 0.1,
          "radius": 0.2, "height": 0.3},
         {"type": "AnimalMovement", "Speed": 1.5, "waitTime": 1.5, "NodeRadiusCheckDistance": 0.6, "waitOnNode": True,

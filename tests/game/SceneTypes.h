@@ -24,6 +24,9 @@
 #if NN_TEST_WITH_ARMED
 #include "game/armed/ArmedTypes.h"
 #endif
+#if NN_TEST_WITH_MONETIZATION
+#include "game/monetization/MonetizationTypes.h"
+#endif
 
 namespace gametest {
 
@@ -49,6 +52,9 @@ inline void RegisterSceneTypes() {
 #endif
 #if NN_TEST_WITH_ARMED
     game::RegisterArmedTypes();
+#endif
+#if NN_TEST_WITH_MONETIZATION
+    game::RegisterMonetizationTypes();  // the bootstrap template holds the advertising manager
 #endif
 }
 
