@@ -43,6 +43,7 @@
 #include "engine/web/WebSystem.h"
 #include "game/armed/ArmedTypes.h"
 #include "game/armed/ZombieScriptSteps.h"
+#include "game/cinematics/CinematicsTypes.h"
 #include "game/episode/EpisodeTypes.h"
 #include "game/interactables/InteractablesTypes.h"
 #include "game/monetization/MonetizationTypes.h"
@@ -154,6 +155,7 @@ void RegisterAllTypes() {
     game::RegisterInteractablesTypes();
     game::RegisterZombieTypes();
     game::RegisterArmedTypes();
+    game::RegisterCinematicsTypes();
     game::RegisterMonetizationTypes();
     engine::RegisterAnimationTypes();
     engine::RegisterTimelineTypes();
