@@ -26,8 +26,9 @@ void AmmoHandler::OnCreate() {
     GameData* data = ProgressFlags::Data();
     slotValid_ = data && WeaponId >= 0 && WeaponId < static_cast<int>(data->Ammos.size());
     if (data && !slotValid_)
-        ProgressFlags::ContentError(*this, fmt::format("WeaponId {} is not a weapon slot (GameData.Ammos has {})",
-                                                       WeaponId, data->Ammos.size()));
+        ProgressFlags::ContentError(
+            *this, fmt::format("WeaponId {} is not a weapon slot (GameData.Ammos has {})", WeaponId,
+                               data->Ammos.size()));
 }
 
 void AmmoHandler::OnFirstFrame() {
@@ -52,7 +53,8 @@ void AmmoHandler::GetAmmos() {
     }
     GamePlayHandler* gp = GamePlayHandler::Instance();
     engine::SceneObject* player = gp ? gp->Player.Get() : nullptr;
-    if (WeaponManager* wm = player ? player->GetComponent<WeaponManager>() : nullptr; wm && wm->WeaponSelected == WeaponId) {
+    if (WeaponManager* wm = player ? player->GetComponent<WeaponManager>() : nullptr;
+        wm && wm->WeaponSelected == WeaponId) {
         const size_t slot = static_cast<size_t>(WeaponId);
         engine::SceneObject* weapon = slot < wm->Weapons.size() ? wm->Weapons[slot].Get() : nullptr;
         if (ShooterManager* sm = weapon ? weapon->GetComponent<ShooterManager>() : nullptr) sm->UpdateAmmos();

@@ -57,7 +57,8 @@ void AnimalMovement::OnFrame() {
                 motion = Motion::Idle;
                 break;
             }
-            if (currentWayPoint < 0 || currentWayPoint >= static_cast<int>(WayPoints.size())) currentWayPoint = 0;
+            if (currentWayPoint < 0 || currentWayPoint >= static_cast<int>(WayPoints.size()))
+                currentWayPoint = 0;
             engine::SceneObject* wp = WayPoints[static_cast<size_t>(currentWayPoint)].Get();
             if (!wp) break;
             const engine::Vec3 target = wp->Transform().Position();

@@ -57,17 +57,21 @@ void ChestHandler::Describe(engine::Describer<ChestHandler>& d) {
 }
 
 void ChestHandler::OnCreate() {
-    if (LockedPrefs.empty()) ProgressFlags::ContentError(*this, "LockedPrefs is empty; the chest cannot be remembered");
+    if (LockedPrefs.empty())
+        ProgressFlags::ContentError(*this, "LockedPrefs is empty; the chest cannot be remembered");
     if (!UpperPart) ProgressFlags::ContentError(*this, "no UpperPart; the lid does not move");
     if (!Handle) ProgressFlags::ContentError(*this, "no Handle; the latch does not move");
-    if (isLocked && !Lock) ProgressFlags::ContentError(*this, "a locked chest with no Lock; its dials cannot turn");
-    if (isLocked && !AnimCam) ProgressFlags::ContentError(*this, "a locked chest with no AnimCam; the close-up is skipped");
+    if (isLocked && !Lock)
+        ProgressFlags::ContentError(*this, "a locked chest with no Lock; its dials cannot turn");
+    if (isLocked && !AnimCam)
+        ProgressFlags::ContentError(*this, "a locked chest with no AnimCam; the close-up is skipped");
     if (!isLocked || ProgressFlags::Value(LockedPrefs) != 0) return;
     UImanager* ui = UImanager::Instance();
     engine::SceneObject* leave = ui ? ui->LeaveBtn.Get() : nullptr;
     engine::Button* button = leave ? leave->GetComponent<engine::Button>() : nullptr;
     if (!button) {
-        ProgressFlags::ContentError(*this, "the lock-pad panel has no leave button; the panel cannot be left");
+        ProgressFlags::ContentError(*this,
+                                    "the lock-pad panel has no leave button; the panel cannot be left");
         return;
     }
     engine::Binding b;
@@ -117,7 +121,8 @@ void ChestHandler::OpenLid() {
         if (engine::AudioSource* a = c->audioPlayer.Get(); a && !c->OpenDoorSound.empty())
             a->PlayOneShot(std::string_view(c->OpenDoorSound));
         if (auto* box = c->GetComponent<engine::BoxCollider>()) box->SetEnabled(false);
-        if (engine::SceneObject* up = c->UpperPart.Get()) engine::Tweens::LocalRotate(up->Transform(), c->RotPos, c->TimeToRot);
+        if (engine::SceneObject* up = c->UpperPart.Get())
+            engine::Tweens::LocalRotate(up->Transform(), c->RotPos, c->TimeToRot);
     };
     if (handle)
         engine::Tweens::LocalRotate(handle->Transform(), HandleRotPos, TimeToRot).OnComplete(lid);
@@ -126,8 +131,10 @@ void ChestHandler::OpenLid() {
 }
 
 void ChestHandler::LockVibration() {
-    if (engine::SceneObject* lock = Lock.Get()) engine::Tweens::ShakeRotation(lock->Transform(), 1.0f, 1.0f, 3, 90.0f, true);
-    if (engine::AudioSource* a = audioPlayer.Get(); a && !LockedDoorSound.empty()) a->PlayOneShot(std::string_view(LockedDoorSound));
+    if (engine::SceneObject* lock = Lock.Get())
+        engine::Tweens::ShakeRotation(lock->Transform(), 1.0f, 1.0f, 3, 90.0f, true);
+    if (engine::AudioSource* a = audioPlayer.Get(); a && !LockedDoorSound.empty())
+        a->PlayOneShot(std::string_view(LockedDoorSound));
     Leave();
     if (UImanager* ui = UImanager::Instance()) ui->ShowAlert("Wrong Pincode");
 }
@@ -154,7 +161,8 @@ engine::Routine ChestHandler::UnlockRoutine() {
         gp->CurrentChest.Reset();
     SetActive(AnimCam, true);
     PlayerCamera(false);
-    if (engine::AudioSource* a = audioPlayer.Get(); a && !UnLockDoorSound.empty()) a->PlayOneShot(std::string_view(UnLockDoorSound));
+    if (engine::AudioSource* a = audioPlayer.Get(); a && !UnLockDoorSound.empty())
+        a->PlayOneShot(std::string_view(UnLockDoorSound));
     SetLockAnimation(Lock, true);
     co_await engine::Wait(kCloseUpSeconds);
     SetLockAnimation(Lock, false);

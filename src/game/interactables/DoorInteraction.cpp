@@ -56,8 +56,10 @@ void DoorInteraction::Describe(engine::Describer<DoorInteraction>& d) {
 
 void DoorInteraction::OnCreate() {
     // A locked door without its padlock or close-up camera still unlocks, without that part.
-    if (isLocked && !Lock) ProgressFlags::ContentError(*this, "a locked door with no Lock; the padlock part is skipped");
-    if (isLocked && !AnimCam) ProgressFlags::ContentError(*this, "a locked door with no AnimCam; the close-up is skipped");
+    if (isLocked && !Lock)
+        ProgressFlags::ContentError(*this, "a locked door with no Lock; the padlock part is skipped");
+    if (isLocked && !AnimCam)
+        ProgressFlags::ContentError(*this, "a locked door with no AnimCam; the close-up is skipped");
     if (KeyNamePrefs.empty() || LockedPrefs.empty())
         ProgressFlags::ContentError(*this, "KeyNamePrefs and LockedPrefs must both be set");
 }
@@ -72,7 +74,8 @@ void DoorInteraction::OnFirstFrame() {
 }
 
 void DoorInteraction::Play(const std::string& clip) {
-    if (engine::AudioSource* a = audioPlayer.Get(); a && !clip.empty()) a->PlayOneShot(std::string_view(clip));
+    if (engine::AudioSource* a = audioPlayer.Get(); a && !clip.empty())
+        a->PlayOneShot(std::string_view(clip));
 }
 
 void DoorInteraction::Move(bool open) {

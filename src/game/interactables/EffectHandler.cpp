@@ -28,7 +28,8 @@ void EffectHandler::TakeParts() {
     partsTaken_ = true;
     effectAudio = GetComponent<engine::AudioSource>();
     rbs.clear();
-    for (engine::RigidBody* b : Object().GetComponentsInChildren<engine::RigidBody>(true)) rbs.emplace_back(b);
+    for (engine::RigidBody* b : Object().GetComponentsInChildren<engine::RigidBody>(true))
+        rbs.emplace_back(b);
     if (!rbs.empty()) DisactiveRagdoll();
 }
 
@@ -75,7 +76,8 @@ void EffectHandler::JumpScarEffect(int Number) {
         case 0: {
             auto* own = GetComponent<engine::RigidBody>();
             if (!own) {
-                ProgressFlags::ContentError(*this, "a fall needs a rigid body on the object; it only tips over");
+                ProgressFlags::ContentError(*this,
+                                            "a fall needs a rigid body on the object; it only tips over");
             }
             engine::Ref<engine::RigidBody> body(own);
             engine::Tweens::LocalRotate(Transform(), RotPos, timetoRotate).OnComplete([body] {
@@ -83,12 +85,16 @@ void EffectHandler::JumpScarEffect(int Number) {
             });
             break;
         }
-        case 1: ActiveRagdoll(); break;
+        case 1:
+            ActiveRagdoll();
+            break;
         case 2:
-            if (!ParticalEffect) ProgressFlags::ContentError(*this, "particles need ParticalEffect; only the sound starts");
+            if (!ParticalEffect)
+                ProgressFlags::ContentError(*this, "particles need ParticalEffect; only the sound starts");
             StartParticles();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -32,8 +32,9 @@ void FuseBoxHandler::OnCreate() {
         if (!lever)
             ProgressFlags::ContentError(*this, fmt::format("Levers[{}] is no lever", i));
         else if (lever->ElecticPrefs != ElecticPrefs)
-            ProgressFlags::ContentError(*this, fmt::format("lever '{}' reads power from \"{}\", this box stores \"{}\"",
-                                                           o->Path(), lever->ElecticPrefs, ElecticPrefs));
+            ProgressFlags::ContentError(
+                *this, fmt::format("lever '{}' reads power from \"{}\", this box stores \"{}\"", o->Path(),
+                                   lever->ElecticPrefs, ElecticPrefs));
     }
 }
 
@@ -68,7 +69,8 @@ void FuseBoxHandler::InsertFuse() {
     TurnOnLights();
     ProgressFlags::Store(ElecticPrefs);
     for (const auto& ref : Levers)
-        if (LeverHandler* lever = ref ? ref->GetComponent<LeverHandler>() : nullptr) lever->HasElectriccity = true;
+        if (LeverHandler* lever = ref ? ref->GetComponent<LeverHandler>() : nullptr)
+            lever->HasElectriccity = true;
 }
 
 }  // namespace game

@@ -29,8 +29,9 @@ void GrabFuse::OnCreate() {
     if (!box)
         ProgressFlags::ContentError(*this, "RespectiveFuseBox is no fuse box");
     else if (box->FuseNamePrefs != FuseNamePrefs)
-        ProgressFlags::ContentError(*this, fmt::format("fuse box '{}' waits for fuse \"{}\", this fuse is \"{}\"",
-                                                       box->Object().Path(), box->FuseNamePrefs, FuseNamePrefs));
+        ProgressFlags::ContentError(*this,
+                                    fmt::format("fuse box '{}' waits for fuse \"{}\", this fuse is \"{}\"",
+                                                box->Object().Path(), box->FuseNamePrefs, FuseNamePrefs));
 }
 
 void GrabFuse::ReadyBox() {

@@ -20,7 +20,8 @@ void JournalHandler::Describe(engine::Describer<JournalHandler>& d) {
 
 void JournalHandler::OnCreate() {
     ProgressFlags::CheckOwnKey(*this, "JournalPrefName", JournalPrefName);
-    if (JournalIndex < 0) ProgressFlags::ContentError(*this, fmt::format("JournalIndex {} is negative", JournalIndex));
+    if (JournalIndex < 0)
+        ProgressFlags::ContentError(*this, fmt::format("JournalIndex {} is negative", JournalIndex));
 }
 
 void JournalHandler::OnFirstFrame() {

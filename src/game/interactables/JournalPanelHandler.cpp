@@ -19,14 +19,16 @@ const JournalInfo* JournalPanelHandler::Info(int index) const {
     GameManager* gm = GameManager::instance();
     const int episode = gm ? gm->EpisodeSelected : -1;
     if (episode < 0 || episode >= static_cast<int>(JE.size())) {
-        engine::Log::Error(fmt::format("content error: journal panel '{}' has no journals for episode {} (JE has {})",
-                                       Object().Path(), episode, JE.size()));
+        engine::Log::Error(
+            fmt::format("content error: journal panel '{}' has no journals for episode {} (JE has {})",
+                        Object().Path(), episode, JE.size()));
         return nullptr;
     }
     const auto& ji = JE[static_cast<size_t>(episode)].JI;
     if (index < 0 || index >= static_cast<int>(ji.size())) {
-        engine::Log::Error(fmt::format("content error: journal panel '{}' has no journal {} in episode {} ({} pages)",
-                                       Object().Path(), index, episode, ji.size()));
+        engine::Log::Error(
+            fmt::format("content error: journal panel '{}' has no journal {} in episode {} ({} pages)",
+                        Object().Path(), index, episode, ji.size()));
         return nullptr;
     }
     return &ji[static_cast<size_t>(index)];

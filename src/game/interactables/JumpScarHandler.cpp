@@ -28,7 +28,8 @@ void JumpScarHandler::OnTriggerEnter(engine::Collider& other) {
 
 void JumpScarHandler::PlayEffect() {
     engine::SceneObject* target = fallobject.Get();
-    if (EffectHandler* e = target ? target->GetComponent<EffectHandler>() : nullptr) e->JumpScarEffect(JumpScarNumber);
+    if (EffectHandler* e = target ? target->GetComponent<EffectHandler>() : nullptr)
+        e->JumpScarEffect(JumpScarNumber);
     Object().SetActive(false);
 }
 

@@ -28,8 +28,9 @@ void KeyHandler::OnCreate() {
         if (!door)
             ProgressFlags::ContentError(*this, fmt::format("RespectiveDoors[{}] is no door", i));
         else if (door->KeyNamePrefs != KeyNamePrefs)
-            ProgressFlags::ContentError(*this, fmt::format("door '{}' waits for key \"{}\", this key is \"{}\"",
-                                                           o->Path(), door->KeyNamePrefs, KeyNamePrefs));
+            ProgressFlags::ContentError(
+                *this, fmt::format("door '{}' waits for key \"{}\", this key is \"{}\"", o->Path(),
+                                   door->KeyNamePrefs, KeyNamePrefs));
     }
 }
 

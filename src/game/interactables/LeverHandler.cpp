@@ -50,13 +50,16 @@ void LeverHandler::OnCreate() {
     if (WaterPrefs.empty() || ElecticPrefs.empty())
         ProgressFlags::ContentError(*this, "ElecticPrefs and WaterPrefs must both be set");
     if (!Lever) ProgressFlags::ContentError(*this, "no Lever handle; the handle does not move");
-    if (!MoverOf(WaterObject)) ProgressFlags::ContentError(*this, "WaterObject has no SimpleObjectMover; the water does not sink");
+    if (!MoverOf(WaterObject))
+        ProgressFlags::ContentError(*this, "WaterObject has no SimpleObjectMover; the water does not sink");
     for (size_t i = 0; i < WaterFallDoors.size(); ++i)
         if (!MoverOf(WaterFallDoors[i]))
-            ProgressFlags::ContentError(*this, fmt::format("WaterFallDoors[{}] has no SimpleObjectMover; it does not move", i));
+            ProgressFlags::ContentError(
+                *this, fmt::format("WaterFallDoors[{}] has no SimpleObjectMover; it does not move", i));
     if (Cams.size() < 2)
-        ProgressFlags::ContentError(*this, fmt::format("the drain shows two cameras, Cams has {}; the missing ones are skipped",
-                                                       Cams.size()));
+        ProgressFlags::ContentError(
+            *this, fmt::format("the drain shows two cameras, Cams has {}; the missing ones are skipped",
+                               Cams.size()));
 }
 
 void LeverHandler::OnFirstFrame() {
@@ -70,7 +73,8 @@ void LeverHandler::OnFirstFrame() {
 
 void LeverHandler::WaterSystem() {
     drained_ = true;
-    if (engine::SceneObject* h = Lever.Get()) engine::Tweens::LocalRotate(h->Transform(), RotPos, kHandleSeconds);
+    if (engine::SceneObject* h = Lever.Get())
+        engine::Tweens::LocalRotate(h->Transform(), RotPos, kHandleSeconds);
     SetActive(WaterObject, false);
     SetActive(WaterFall, false);
     for (const auto& g : WaterFallDoors)
@@ -86,7 +90,8 @@ void LeverHandler::InteractLever() {
     if (busy_ || drained_) return;
     if (!HasElectriccity) {
         if (UImanager* ui = UImanager::Instance()) ui->ShowAlert("Need Electricity");
-        if (engine::AudioSource* a = audioPlayer.Get(); a && !LeverError.empty()) a->PlayOneShot(std::string_view(LeverError));
+        if (engine::AudioSource* a = audioPlayer.Get(); a && !LeverError.empty())
+            a->PlayOneShot(std::string_view(LeverError));
         if (engine::SceneObject* h = Lever.Get()) {
             engine::Ref<LeverHandler> self(this);
             engine::Tweens::LocalRotate(h->Transform(), RotPos, kHandleSeconds).OnComplete([self] {
@@ -115,7 +120,9 @@ engine::Routine LeverHandler::Drain() {
         PlayerCamera(false);
     };
     if (engine::SceneObject* h = Lever.Get())
-        engine::Tweens::LocalRotate(h->Transform(), RotPos, kHandleSeconds).SetUnscaled(false).OnComplete(gates);
+        engine::Tweens::LocalRotate(h->Transform(), RotPos, kHandleSeconds)
+            .SetUnscaled(false)
+            .OnComplete(gates);
     else
         gates();
     co_await engine::Wait(kGatesSeconds);

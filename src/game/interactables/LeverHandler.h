@@ -17,18 +17,18 @@ namespace game {
 class LeverHandler : public engine::Component {
 public:
     static constexpr float kHandleSeconds = 1.0f;
-    static constexpr float kGatesSeconds = 4.0f;   // from the start of the drain
+    static constexpr float kGatesSeconds = 4.0f;  // from the start of the drain
     static constexpr float kWaterSeconds = 6.0f;
     static constexpr float kLightStep = 0.3f;
 
     bool HasElectriccity = false;
-    std::string ElecticPrefs;  // the powering fuse box's flag
-    std::string WaterPrefs;    // 1 once drained
+    std::string ElecticPrefs;                // the powering fuse box's flag
+    std::string WaterPrefs;                  // 1 once drained
     engine::Ref<engine::SceneObject> Lever;  // the handle
     engine::Vec3 RotPos{0.0f};
     engine::Vec3 Originalrot{0.0f};
-    engine::Ref<engine::SceneObject> WaterObject;  // with a SimpleObjectMover
-    engine::Ref<engine::SceneObject> WaterFall;    // may be empty
+    engine::Ref<engine::SceneObject> WaterObject;                  // with a SimpleObjectMover
+    engine::Ref<engine::SceneObject> WaterFall;                    // may be empty
     std::vector<engine::Ref<engine::SceneObject>> WaterFallDoors;  // each with a SimpleObjectMover
     engine::Ref<engine::AudioSource> audioPlayer;
     std::string LeverError;
@@ -45,7 +45,7 @@ public:
 private:
     engine::Routine Drain();
     void ShowOnlyCam(int index);
-    bool busy_ = false;     // draining
+    bool busy_ = false;  // draining
     bool drained_ = false;
 };
 

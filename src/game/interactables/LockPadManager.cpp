@@ -14,13 +14,17 @@ void LockPadManager::Describe(engine::Describer<LockPadManager>& d) {
     d.Method("MinusDigit", &LockPadManager::MinusDigit);
 }
 
-void LockPadManager::PlusDigit(int digitNo) { Turn(digitNo, 1); }
-void LockPadManager::MinusDigit(int digitNo) { Turn(digitNo, -1); }
+void LockPadManager::PlusDigit(int digitNo) {
+    Turn(digitNo, 1);
+}
+void LockPadManager::MinusDigit(int digitNo) {
+    Turn(digitNo, -1);
+}
 
 void LockPadManager::Turn(int digitNo, int by) {
     if (digitNo < 0 || digitNo >= static_cast<int>(Digits.size())) {
-        engine::Log::Error(fmt::format("content error: lock pad on '{}' has no dial {} ({} dials)", Object().Path(),
-                                       digitNo, Digits.size()));
+        engine::Log::Error(fmt::format("content error: lock pad on '{}' has no dial {} ({} dials)",
+                                       Object().Path(), digitNo, Digits.size()));
         return;
     }
     int& digit = Digits[static_cast<size_t>(digitNo)];

@@ -1,7 +1,7 @@
 #include "game/interactables/ProgressFlags.h"
 
-#include <array>
 #include <fmt/format.h>
+#include <array>
 
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
@@ -70,7 +70,8 @@ void ProgressFlags::Save() {
 
 void ProgressFlags::ContentError(const engine::Component& c, std::string_view what) {
     const engine::ComponentType* t = c.Type();
-    engine::Log::Error(fmt::format("content error: {} on '{}': {}", t ? t->name : "component", c.Object().Path(), what));
+    engine::Log::Error(
+        fmt::format("content error: {} on '{}': {}", t ? t->name : "component", c.Object().Path(), what));
 }
 
 bool ProgressFlags::CheckOwnKey(const engine::Component& c, std::string_view field, const std::string& key) {
@@ -84,7 +85,8 @@ bool ProgressFlags::CheckOwnKey(const engine::Component& c, std::string_view fie
         for (const OwnKey& k : kOwnKeys) {
             if (other->Type()->name != k.type) continue;
             if (PeerComponents::GetString(*other, k.field) == key) {
-                ContentError(c, fmt::format("{} \"{}\" is also the flag of '{}'", field, key, other->Object().Path()));
+                ContentError(
+                    c, fmt::format("{} \"{}\" is also the flag of '{}'", field, key, other->Object().Path()));
                 return false;
             }
         }

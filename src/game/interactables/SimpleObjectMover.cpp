@@ -21,7 +21,8 @@ void SimpleObjectMover::MoveObject() {
     engine::Tweens::LocalMove(Transform(), MovePos, TimeTomove);
     // Called on an object that has not had its first frame yet (restored in the same frame).
     if (!AudioPlayer) AudioPlayer = GetComponent<engine::AudioSource>();
-    if (engine::AudioSource* a = AudioPlayer.Get(); a && !MoveAudio.empty()) a->PlayOneShot(std::string_view(MoveAudio));
+    if (engine::AudioSource* a = AudioPlayer.Get(); a && !MoveAudio.empty())
+        a->PlayOneShot(std::string_view(MoveAudio));
 }
 
 void SimpleObjectMover::MoveObjectFast() {

@@ -210,8 +210,8 @@ void PlayerManager::CastInteractionRay() {
     }
 }
 
-bool PlayerManager::HasHandler() const {
-    const engine::Ref<engine::SceneObject>* current = const_cast<PlayerManager*>(this)->Current(itemtag);
+bool PlayerManager::HasHandler() {
+    const engine::Ref<engine::SceneObject>* current = Current(itemtag);
     engine::SceneObject* target = current ? current->Get() : nullptr;
     if (!target) return false;
     const Handler h = HandlerOf(itemtag);

@@ -69,7 +69,7 @@ public:
 
     void Interact();
     // The remembered object has the handler its kind is handed to (shop and cat need none).
-    bool HasHandler() const;
+    bool HasHandler();
     // Disables the player-controls canvas (before a level-trigger cinematic).
     void DisactiveUI();
 

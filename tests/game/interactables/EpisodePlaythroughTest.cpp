@@ -29,7 +29,8 @@ struct Playthrough : gametest::EpisodeTestRuntime {
     void Use(const std::string& path, const char* type, const char* method) {
         engine::SceneObject* o = Find(P(path));
         ASSERT_NE(o, nullptr) << path;
-        ASSERT_TRUE(game::PeerComponents::Call(o, type, method)) << path << " has no " << type << "." << method;
+        ASSERT_TRUE(game::PeerComponents::Call(o, type, method))
+            << path << " has no " << type << "." << method;
         engine::Time::SetTimeScale(1.0f);  // as closing the pickup panel does
     }
     // Scaled seconds in coarse frames: the drain and the close-ups are long.
@@ -56,7 +57,8 @@ TEST(EpisodePlaythrough, EveryEpisodeIsPlayedThroughAndRememberedAfterARestart) 
         t.Use("MedicBox", "MedicBoxHandler", "GetMedic");
         t.Use("DoorKey", "KeyHandler", "GrabKey");
         t.Use("Fuse", "GrabFuse", "Grab");
-        for (size_t j = 0; j < journals; ++j) t.Use("Journal" + std::to_string(j), "JournalHandler", "GetJournal");
+        for (size_t j = 0; j < journals; ++j)
+            t.Use("Journal" + std::to_string(j), "JournalHandler", "GetJournal");
 
         // The chest, with the code read from the first journal.
         auto* reader = t.Ui().JournalPanel->GetComponent<game::JournalPanelHandler>();
@@ -85,7 +87,8 @@ TEST(EpisodePlaythrough, EveryEpisodeIsPlayedThroughAndRememberedAfterARestart) 
         // Loaded again: everything taken stays taken, everything solved loads solved.
         ASSERT_TRUE(t.LoadScene("GamePlay"));
         t.Frames(3);
-        for (const char* p : {"AmmoPistol", "AmmoShotgun", "Diamond", "DiamondInChest", "MedicBox", "DoorKey", "Fuse"})
+        for (const char* p :
+             {"AmmoPistol", "AmmoShotgun", "Diamond", "DiamondInChest", "MedicBox", "DoorKey", "Fuse"})
             EXPECT_FALSE(t.Active(t.P(p))) << p;
         for (size_t j = 0; j < journals; ++j) EXPECT_FALSE(t.Active(t.P("Journal" + std::to_string(j))));
         EXPECT_EQ(t.Record()->JS[static_cast<size_t>(e)].Journals, std::vector<int>(journals, 1));

@@ -7,9 +7,9 @@
 
 #include "engine/animation/AnimationSystem.h"
 #include "engine/core/Event.h"
+#include "engine/core/Random.h"
 #include "engine/input/InputSystem.h"
 #include "engine/nav/NavSystem.h"
-#include "engine/core/Random.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Light.h"
@@ -60,7 +60,9 @@ struct Rig : EpisodeTestRuntime {
             if (l.text.rfind("content error:", 0) == 0) ++n;
         return n;
     }
-    std::string Path(int e, const std::string& rest) { return "Episodes/Episode" + std::to_string(e) + "/Env/Interactables/" + rest; }
+    std::string Path(int e, const std::string& rest) {
+        return "Episodes/Episode" + std::to_string(e) + "/Env/Interactables/" + rest;
+    }
     // A door that completes the episode once opened, its key flag "T_FinalKey".
     game::DoorInteraction* MakeFinalDoor() {
         auto* d = Make<game::DoorInteraction>("FinalDoor");
@@ -87,9 +89,9 @@ TEST(Interactables, EveryEpisodeHoldsItsPickupsPuzzlesAndJournals) {
         ASSERT_TRUE(t.StartGamePlay(e, 0));
         t.Frames(2);
         EXPECT_EQ(t.ContentErrors(), 0u);
-        for (const auto& l : t.log.Lines())
-            EXPECT_NE(l.severity, engine::Severity::Error) << l.text;
-        for (const char* p : {"DoorKey", "AmmoPistol", "AmmoShotgun", "Diamond", "DiamondInChest", "MedicBox", "Fuse", "Chest"})
+        for (const auto& l : t.log.Lines()) EXPECT_NE(l.severity, engine::Severity::Error) << l.text;
+        for (const char* p : {"DoorKey", "AmmoPistol", "AmmoShotgun", "Diamond", "DiamondInChest", "MedicBox",
+                              "Fuse", "Chest"})
             EXPECT_TRUE(t.Active(t.Path(e, p))) << p;
         EXPECT_EQ(t.Active(t.Path(e, "WaveKey")), waveKey.count(e) == 1);
         EXPECT_TRUE(t.Active(t.Path(e, "Scare")));
@@ -100,7 +102,8 @@ TEST(Interactables, EveryEpisodeHoldsItsPickupsPuzzlesAndJournals) {
         EXPECT_EQ(key->KeyNamePrefs, door->KeyNamePrefs);
         EXPECT_TRUE(door->isLocked);
         // The end point lies behind the door.
-        EXPECT_GT(t.Handler().CurrentEpisode()->EndPoint->Transform().Position().z, door->Transform().Position().z);
+        EXPECT_GT(t.Handler().CurrentEpisode()->EndPoint->Transform().Position().z,
+                  door->Transform().Position().z);
         // As many journals as the record holds, and the first gives the chest's code.
         const size_t journals = t.Record()->JS[static_cast<size_t>(e)].Journals.size();
         for (size_t j = 0; j < journals; ++j) EXPECT_TRUE(t.Active(t.Path(e, "Journal" + std::to_string(j))));
@@ -246,31 +249,36 @@ TEST(Interactables, ContentFaultsAreReportedAtCreation) {
     door->KeyNamePrefs = "T_DoorKey";
     door->LockedPrefs = "T_Door";
     const std::vector<Case> cases{
-        {"ammunition for a slot out of range", [&] {
+        {"ammunition for a slot out of range",
+         [&] {
              auto* a = t.Make<game::AmmoHandler>("Ammo");
              a->WeaponId = 9;
              a->AmmosPrefsName = "T_Ammo";
              return a;
          }},
         {"an empty flag key", [&] { return t.Make<game::DiamondHandler>("Diamond"); }},
-        {"a flag key shared with a pickup of the scene", [&] {
+        {"a flag key shared with a pickup of the scene",
+         [&] {
              auto* d = t.Make<game::DiamondHandler>("Diamond2");
              d->DiamondPrefsName = "E0_Ammo_0";
              return d;
          }},
-        {"a door list entry without a door", [&] {
+        {"a door list entry without a door",
+         [&] {
              auto* k = t.Make<game::KeyHandler>("Key");
              k->KeyNamePrefs = "T_Key";
              k->RespectiveDoors = {notADoor};
              return k;
          }},
-        {"a key and its door with different flags", [&] {
+        {"a key and its door with different flags",
+         [&] {
              auto* k = t.Make<game::KeyHandler>("Key2");
              k->KeyNamePrefs = "T_Key2";
              k->RespectiveDoors = {&door->Object()};
              return k;
          }},
-        {"a fuse and its box with different flags", [&] {
+        {"a fuse and its box with different flags",
+         [&] {
              auto* f = t.Make<game::GrabFuse>("Fuse");
              f->FuseNamePrefs = "T_OtherFuse";
              f->RespectiveFuseBox = &box->Object();

@@ -69,7 +69,7 @@ TEST(LockPad, CodesCompareAsThreeCharacterText) {
         t.Handler().confirm();
         EXPECT_EQ(t.Opened(*chest), c.opens);
         EXPECT_EQ(t.log.Count("leaving Lock"), c.opens ? 0u : 1u);  // a miss closes the panel
-        EXPECT_EQ(t.log.Count("Wrong Pincode"), 0u);  // the alert is a text, not a log line
+        EXPECT_EQ(t.log.Count("Wrong Pincode"), 0u);                // the alert is a text, not a log line
         EXPECT_EQ(t.log.Count("Open"), c.opens ? 1u : 0u);
     }
 }
