@@ -40,7 +40,7 @@ void DesktopOptions::Clamp() {
     FieldOfView = Within(FieldOfView, 50.0f, 110.0f, 60.0f);
     ScopedSensitivity = Within(ScopedSensitivity, 0.1f, 2.0f, 0.5f);
     MasterVolume = Within(MasterVolume, 0.0f, 1.0f, 1.0f);
-    InterfaceScale = Within(InterfaceScale, 0.8f, 1.25f, 1.0f);
+    InterfaceScale = Within(InterfaceScale, 0.8f, 1.1f, 1.0f);
     Brightness = Within(Brightness, 0.5f, 1.5f, 1.0f);
     if (!IsHexColour(CrosshairColor)) CrosshairColor = "#ffffff";
 }

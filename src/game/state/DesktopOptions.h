@@ -20,7 +20,7 @@ struct DesktopOptions {
     float ScopedSensitivity = 0.5f;  // multiplier on the look sensitivity while aiming through a scope
     bool InvertY = false;
     float MasterVolume = 1.0f;       // 0..1, over music and effects
-    float InterfaceScale = 1.0f;     // 0.8..1.25, over every canvas
+    float InterfaceScale = 1.0f;     // 0.8..1.1 over every canvas (the settings panel still fits at 1.1)
     float Brightness = 1.0f;         // 0.5..1.5
     bool HeadBob = true;
     bool CameraShake = true;

@@ -39,7 +39,7 @@ TEST(DesktopOptions, ClampBringsEveryValueIntoItsRange) {
     EXPECT_EQ(o.FrameRateCap, 30);
     EXPECT_EQ(o.FieldOfView, 60.0f);
     EXPECT_EQ(o.MasterVolume, 1.0f);
-    EXPECT_EQ(o.InterfaceScale, 1.25f);
+    EXPECT_EQ(o.InterfaceScale, 1.1f);
     EXPECT_EQ(o.Brightness, 0.5f);
     EXPECT_EQ(o.CrosshairColor, "#ffffff");
     o.FrameRateCap = -3;
