@@ -6,7 +6,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/KeyHint.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TouchOnly.h"
 
 namespace engine {
 
@@ -18,6 +20,8 @@ void RegisterUiTypes() {
     r.Register<Text>("Text");
     r.Register<Button>("Button");
     r.Register<Slider>("Slider");
+    r.Register<TouchOnly>("TouchOnly");
+    r.Register<KeyHint>("KeyHint");
 }
 
 }  // namespace engine
