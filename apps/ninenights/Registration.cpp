@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 #include <variant>
 
@@ -105,6 +106,20 @@ void RegisterInputSteps(engine::ScriptRunner& r) {
                                          const std::string e = engine::Input::PressButton("MouseLeft");
                                          return e.empty() ? StepStatus::Done : Refused(s, e);
                                      }});
+    r.RegisterStep("expect_pointer",
+                   {[](const Json& v) -> std::string {
+                        return v.is_object() && v.contains("captured") && v["captured"].is_boolean()
+                                   ? ""
+                                   : "expected {\"captured\": true or false}";
+                    },
+                    [](const Json& v, StepState& s, engine::ScriptRunner&) {
+                        const bool want = v["captured"].get<bool>();
+                        const bool got = engine::Input::PointerCaptured();
+                        if (got == want) return StepStatus::Done;
+                        return Refused(s, fmt::format("a {} pointer, got a {} one", want ? "captured" : "free",
+                                                      got ? "captured" : "free"));
+                    },
+                    true});
     r.RegisterStep("click", {NeedString, [](const Json& v, StepState& s, engine::ScriptRunner&) {
                                  std::string err;
                                  engine::ScriptTarget t = engine::ScriptTargets::Resolve(v.get<std::string>(), &err);

@@ -122,13 +122,16 @@ int ShooterManager::Slot() const {
 
 void ShooterManager::OnEnable() {
     WM = engine::World::Current().FindObjectOfType<WeaponManager>();
+    aimedSinceEnable_ = false;
     StartRoutine(DelayedReset());
     CheckAmmoInitValue();
 }
 
 engine::Routine ShooterManager::DelayedReset() {
     co_await engine::Wait(1.0f);
-    RestIronSigfht();
+    // A sight engaged since the weapon was drawn is the player's aim: pulling the view back to the
+    // hip under an open sight (or scope) would leave them aiming at a wide view.
+    if (!aimedSinceEnable_) RestIronSigfht();
 }
 
 void ShooterManager::CheckAmmoInitValue() {
@@ -401,6 +404,7 @@ void ShooterManager::AddAmmo(int Ammos) { AmmoRemaining += Ammos; }
 
 void ShooterManager::checkIronSight() {
     IronSightActive = !IronSightActive;
+    aimedSinceEnable_ = true;
     engine::Camera* cam = mainCam.Get();
     const bool sniper = Object().Name() == "Sniper";
     engine::Ref<ShooterManager> self(this);

@@ -94,6 +94,7 @@ private:
     void Spawn(const engine::TemplateRef& effect, const engine::Vec3& point, float lifetime = 0.4f);
     void SetTexts();
     int Slot() const;
+    bool aimedSinceEnable_ = false;
 };
 
 }  // namespace game

@@ -30,6 +30,7 @@ void ZoomInOut::ShowScope(bool on) {
     if (UImanager* ui = UImanager::Instance()) {
         for (engine::SceneObject* o : {ui->SniperScopePanel.Get(), ui->ZoomInBtn.Get(), ui->ZoomOutBtn.Get()})
             if (o) o->SetActive(on);
+        if (engine::Text* label = ui->ZoomTxt.Get()) label->Object().SetActive(on);
     }
     if (GamePlayHandler* gp = GamePlayHandler::Instance(); gp && gp->WeaponCam) gp->WeaponCam->SetActive(!on);
 }
