@@ -6,6 +6,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "game/player/PlayerManager.h"
+#include "game/player/ZoomInOut.h"
 
 namespace game {
 
@@ -34,6 +35,10 @@ void CrossHair::OnFrame() {
     if (std::isfinite(target) && std::isfinite(t)) CurrentSize += (target - CurrentSize) * t;
     if (!std::isfinite(CurrentSize)) CurrentSize = IdleSize;
     if (engine::RectLayout* r = CrossHairIconPanel.Get()) r->SetSize({CurrentSize, CurrentSize});
+    // The scope has its own reticle: the crosshair's marks go while it shows.
+    const bool show = !ZoomInOut::ScopeShowing();
+    for (size_t i = 0; i < Object().ChildCount(); ++i)
+        if (engine::SceneObject& mark = Object().Child(i); mark.ActiveSelf() != show) mark.SetActive(show);
 }
 
 }  // namespace game

@@ -1,7 +1,8 @@
 #pragma once
 // The crosshair's size follows the player's state: small while aiming, larger while walking and
 // running. It eases towards the size of the current state at Speed per second and writes it as the
-// width and height of the crosshair rectangle (whose four ticks are anchored to its edges).
+// width and height of the crosshair rectangle (whose four ticks are anchored to its edges). Its
+// child marks are hidden while the sniper scope shows.
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
 #include "engine/ui/RectLayout.h"
