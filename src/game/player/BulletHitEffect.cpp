@@ -27,16 +27,20 @@ void BulletHitEffect::Steer(const engine::Vec3& point, engine::SceneObject* targ
     HitPos = point;
     TargetFound = true;
     Target = target;
+    HoldBody();  // before the next physics step can pull it down
 }
 
-void BulletHitEffect::OnFrame() {
-    if (!TargetFound || hit_) return;
-    // Steered: physics must not pull it down or push it off the line.
+void BulletHitEffect::HoldBody() {
     if (auto* rb = GetComponent<engine::RigidBody>(); rb && !rb->IsKinematic()) {
         rb->SetVelocity(engine::Vec3(0.0f));
         rb->SetUseGravity(false);
         rb->SetIsKinematic(true);
     }
+}
+
+void BulletHitEffect::OnFrame() {
+    if (!TargetFound || hit_) return;
+    HoldBody();  // steered: physics must not pull it down or push it off the line (fields set by a tool)
     engine::Transform& t = Transform();
     const engine::Vec3 to = HitPos - t.Position();
     const float dist = glm::length(to);

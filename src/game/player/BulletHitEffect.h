@@ -33,6 +33,7 @@ public:
 
 private:
     void Impact();
+    void HoldBody();
     bool hit_ = false;
 };
 
