@@ -2,14 +2,22 @@
 // against zombies with real ragdoll hit boxes.
 #include <gtest/gtest.h>
 
+#include "engine/animation/AnimationSystem.h"
+#include "engine/animation/AnimationTypes.h"
 #include "engine/content/TemplateLibrary.h"
+#include "engine/core/Instantiate.h"
+#include "engine/nav/NavSystem.h"
+#include "engine/nav/NavTypes.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
+#include "game/armed/AIHealth.h"
 #include "game/armed/ArmedTestRig.h"
+#include "game/episode/EpisodeTestRuntime.h"
 #include "game/player/Bomb.h"
 #include "game/player/BulletHitEffect.h"
 #include "game/state/SaveData.h"
+#include "game/zombie/ZombieTypes.h"
 
 namespace {
 
@@ -160,6 +168,35 @@ TEST_F(ExplosivesTest, ABombWithNoHitBoxesInRangeOnlyShowsItsEffectAndSound) {
     EXPECT_FALSE(rt.log.Contains("Sending Damage.........."));
     EXPECT_EQ(Effects(), 1);
     EXPECT_TRUE(bomb->BombAudio->IsPlaying());
+}
+
+// The bomb template placed beside a zombie of episode 0 in the real gameplay scene.
+TEST(GamePlayBomb, ABombPlacedNearAZombieKillsItAndSparesOneOutOfReach) {
+    engine::RegisterNavTypes();
+    engine::RegisterAnimationTypes();
+    game::RegisterPlayerTypes();
+    game::RegisterZombieTypes();
+    game::RegisterArmedTypes();
+    gametest::EpisodeTestRuntime rt;
+    rt.Rt().AddSubsystem(std::make_unique<engine::NavSystem>());
+    rt.Rt().AddSubsystem(std::make_unique<engine::AnimationSystem>());
+    ASSERT_TRUE(rt.StartGamePlay(0, 0));
+    rt.Frames(2);
+    engine::SceneObject* z0 = rt.Find("Episodes/Episode0/Env/Zombies/Zombie0");
+    engine::SceneObject* z2 = rt.Find("Episodes/Episode0/Env/Zombies/Zombie2");
+    ASSERT_TRUE(z0 && z2);
+    auto* h0 = z0->GetComponent<game::AIHealth>();
+    auto* h2 = z2->GetComponent<game::AIHealth>();
+    const Vec3 at = z0->Transform().Position() + Vec3(1.5f, 0, 0);
+    ASSERT_GT(glm::length(z2->Transform().Position() - at), 10.0f) << "out of the template's 8 m reach";
+    engine::SceneObject* bomb =
+        engine::Instantiate(engine::TemplateLibrary::Get("bomb"), at, engine::Quat(1, 0, 0, 0));
+    ASSERT_NE(bomb, nullptr);
+    rt.Seconds(3.2);
+    EXPECT_TRUE(h0->Killed);
+    EXPECT_FALSE(h2->Killed);
+    EXPECT_EQ(rt.store->GetInt("E0_Zombie_0"), 1);
+    EXPECT_GE(bomb->GetComponent<game::Bomb>()->HitBoxesDamaged(), 2);
 }
 
 }  // namespace
