@@ -77,6 +77,13 @@ void Input::SetToggle(std::string_view button, bool toggle) {
     if (InputSystem* s = InputSystem::Current()) s->SetToggle(button, toggle);
 }
 
+void Input::SetInvertY(bool invert) {
+    if (InputSystem* s = InputSystem::Current()) s->SetInvertY(invert);
+}
+void Input::SetDeadZones(float leftStick, float rightStick) {
+    if (InputSystem* s = InputSystem::Current()) s->SetDeadZones(leftStick, rightStick);
+}
+
 std::string Input::SetScriptedAxis(std::string_view name, float value, float seconds) {
     InputSystem* s = InputSystem::Current();
     return s ? s->SetScriptedAxis(name, value, seconds) : kNoSystem;

@@ -119,6 +119,8 @@ void InputSystem::Input() {
     }
     layerHeld_ = layerFrame_.held;
     controls_.Update(bindings_.controls, layerFrame_);
+    if (invertY_)
+        if (auto it = controls_.axes_.find("Mouse Y"); it != controls_.axes_.end()) it->second = -it->second;
     fire_.Update(bindings_.fire, layerFrame_);
     updatedFrame_ = Time::FrameCount();
 }

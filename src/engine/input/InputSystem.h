@@ -69,6 +69,9 @@ public:
     void SetToggle(std::string_view button, bool toggle);
     // Stick dead zones, 0..1 of the reach (values outside are clamped).
     void SetDeadZones(float left, float right);
+    // Looking up and down the other way: "Mouse Y" reads negated (mouse and stick alike).
+    void SetInvertY(bool invert) { invertY_ = invert; }
+    bool InvertY() const { return invertY_; }
 
     // Scripted inputs (script steps "axis", "press", "key"). Each returns "" or why it was refused.
     // "Fire" names the fire source's "Jump" axis. Times are seconds of unscaled time, from the next
@@ -94,6 +97,7 @@ private:
     std::bitset<kKeyCount> keyPresses_;
     std::bitset<kKeyCount> swallowed_;  // mouse buttons pressed while the pointer was free
     bool captureAsked_ = false, freeAsked_ = false, captured_ = false;
+    bool invertY_ = false;
     Vec2 screenSize_;
     uint64_t updatedFrame_ = 0;
 };

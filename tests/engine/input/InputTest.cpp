@@ -168,6 +168,11 @@ TEST_F(InputTest, DevicesDriveTheLookAxesSticksAndTheRunKey) {
     EXPECT_FLOAT_EQ(Input::GetAxis("Mouse Y"), 2.0f) << "moving the mouse up looks up";
     CapturedFrames(1);
     EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 0.0f) << "movement is per frame";
+    Input::SetInvertY(true);
+    d.mouseDelta = {0.0f, -20.0f};
+    CapturedFrames(1);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse Y"), -2.0f) << "inverted: moving the mouse up looks down";
+    Input::SetInvertY(false);
 
     d.pad[static_cast<size_t>(PadAxis::LeftY)] = -1.0f;  // stick pushed forward
     d.pad[static_cast<size_t>(PadAxis::LeftX)] = 0.1f;   // inside the dead zone
