@@ -6,6 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/DesktopLayout.h"
 #include "engine/ui/KeyHint.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TouchOnly.h"
@@ -22,6 +23,7 @@ void RegisterUiTypes() {
     r.Register<Slider>("Slider");
     r.Register<TouchOnly>("TouchOnly");
     r.Register<KeyHint>("KeyHint");
+    r.Register<DesktopLayout>("DesktopLayout");
 }
 
 }  // namespace engine
