@@ -46,6 +46,10 @@ public:
     void SetScreenSize(Vec2 pixels);
     // Frame count at the last update: readers that run in phase 1 too can tell a fresh state.
     uint64_t UpdatedFrame() const { return updatedFrame_; }
+    // Something drawn over the canvas (an advertisement) takes this frame's pointer: the pointer
+    // reads as not pressed for everyone else until the next input update.
+    void ClaimPointer() { pointerClaimedFrame_ = updatedFrame_; }
+    bool PointerClaimed() const { return pointerClaimedFrame_ == updatedFrame_ && updatedFrame_ != 0; }
 
     // Pointer capture (mouse look). Game code asks for it in every frame it wants it; the canvas asks
     // for a free pointer in every frame it shows a button the pointer must reach. Both are settled at
@@ -99,6 +103,7 @@ private:
     bool captureAsked_ = false, freeAsked_ = false, captured_ = false;
     bool invertY_ = false;
     Vec2 screenSize_;
+    uint64_t pointerClaimedFrame_ = 0;
     uint64_t updatedFrame_ = 0;
 };
 
