@@ -7,6 +7,7 @@
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/DesktopLayout.h"
+#include "engine/ui/InputPreferences.h"
 #include "engine/ui/KeyHint.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TouchOnly.h"
@@ -24,6 +25,7 @@ void RegisterUiTypes() {
     r.Register<TouchOnly>("TouchOnly");
     r.Register<KeyHint>("KeyHint");
     r.Register<DesktopLayout>("DesktopLayout");
+    r.Register<InputPreferences>("InputPreferences");
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/ui/DesktopLayout.h"
+#include "engine/ui/InputPreferences.h"
 #include "engine/ui/KeyHint.h"
 #include "engine/ui/TouchOnly.h"
 
@@ -90,6 +91,25 @@ TEST_F(PointerTest, TouchWidgetsAppearWithTheFirstTouchAndKeyHintsAndDesktopLayo
     EXPECT_FALSE(hint->ActiveSelf());
     EXPECT_EQ(rect->Size(), Vec2(120, 64)) << "the content's touch layout is back";
     EXPECT_EQ(rect->AnchoredPosition(), Vec2(1000, 600));
+}
+
+TEST_F(PointerTest, APanelSetsHoldOrToggleInvertYAndDeadZonesThroughBoundMethods) {
+    auto* prefs = runtime.GetWorld().CreateObject("Settings")->AddComponent<engine::InputPreferences>();
+    EXPECT_TRUE(prefs->crouchToggle);
+    EXPECT_TRUE(prefs->aimToggle);
+    const engine::RecordInfo* r = engine::FieldsOf(*prefs);
+    ASSERT_NE(r, nullptr);
+    for (const char* m : {"SetCrouchToggle", "SetAimToggle", "SetInvertY", "SetLeftStickDeadZone", "SetRightStickDeadZone"})
+        EXPECT_NE(r->FindMethod(m), nullptr) << m;
+    prefs->SetCrouchToggle(false);
+    prefs->SetInvertY(true);
+    prefs->SetRightStickDeadZone(2.0f);
+    EXPECT_FALSE(engine::Input::IsToggle("Crouch"));
+    EXPECT_TRUE(engine::Input::IsToggle("Fire1"));
+    EXPECT_TRUE(input->InvertY());
+    EXPECT_FLOAT_EQ(input->Bindings().rightDeadZone, 0.95f) << "clamped";
+    EXPECT_FALSE(prefs->crouchToggle);
+    EXPECT_TRUE(prefs->invertY);
 }
 
 }  // namespace
