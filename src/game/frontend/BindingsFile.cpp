@@ -11,7 +11,6 @@
 #include "engine/input/InputSystem.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/SqliteStore.h"
-#include "game/state/DesktopSettings.h"
 
 namespace game {
 
@@ -70,12 +69,7 @@ bool BindingsFile::Write(const Json& overrides) {
     return true;
 }
 
-bool BindingsFile::InvertY() {
-    const DesktopSettings* s = DesktopSettings::Instance();
-    return s && s->Options.InvertY;
-}
-
-BindingsFile::Json BindingsFile::Effective(const Json& overrides, bool invertY) {
+BindingsFile::Json BindingsFile::Effective(const Json& overrides) {
     Json merged = engine::ContentSettings::Section("input");
     if (!merged.is_object()) merged = Json::object();
     for (const char* group : {"axes", "buttons"}) {
@@ -83,38 +77,21 @@ BindingsFile::Json BindingsFile::Effective(const Json& overrides, bool invertY) 
         if (!merged.contains(group) || !merged[group].is_object()) merged[group] = Json::object();
         for (const auto& [name, value] : overrides[group].items()) merged[group][name] = value;
     }
-    if (invertY && merged.contains("axes") && merged["axes"].contains("Mouse Y") && merged["axes"]["Mouse Y"].is_object()) {
-        auto flip = [](Json& v) {
-            if (!v.is_string()) return;
-            const std::string s = v.get<std::string>();
-            v = !s.empty() && s[0] == '-' ? s.substr(1) : "-" + s;
-        };
-        Json& look = merged["axes"]["Mouse Y"];
-        for (const char* source : {"mouse", "gamepad"}) {
-            if (!look.contains(source)) continue;
-            if (look[source].is_array())
-                for (Json& v : look[source]) flip(v);
-            else
-                flip(look[source]);
-        }
-    }
     return merged;
 }
 
-bool BindingsFile::Apply() { return Apply(InvertY()); }
-
-bool BindingsFile::Apply(bool invertY) {
+bool BindingsFile::Apply() {
     engine::InputSystem* input = engine::InputSystem::Current();
     if (!input) return false;
     const Json overrides = Read();
-    if (overrides.empty()) return input->ApplySettings(Effective(overrides, invertY));
-    if (input->ApplySettings(Effective(overrides, invertY))) return true;
+    if (overrides.empty()) return input->ApplySettings(Effective(overrides));
+    if (input->ApplySettings(Effective(overrides))) return true;
     engine::Log::Error(fmt::format("{}: the key bindings do not apply; using the shipped ones", Path()));
-    return input->ApplySettings(Effective(Json::object(), invertY));
+    return input->ApplySettings(Effective(Json::object()));
 }
 
 std::vector<std::string> BindingsFile::KeysOf(const std::string& action) {
-    const Json eff = Effective(Read(), false);
+    const Json eff = Effective(Read());
     const auto [name, side] = Split(action);
     const Json* list = nullptr;
     if (side.empty()) {
@@ -132,7 +109,7 @@ std::vector<std::string> BindingsFile::KeysOf(const std::string& action) {
 std::string BindingsFile::Rebind(const std::string& action, const std::string& key) {
     if (!engine::KeyFromName(key)) return "'" + key + "' is not a key";
     Json overrides = Read();
-    const Json eff = Effective(overrides, false);
+    const Json eff = Effective(overrides);
     const auto [name, side] = Split(action);
     Json* list = nullptr;
     Json entry;
@@ -167,7 +144,7 @@ std::string BindingsFile::Rebind(const std::string& action, const std::string& k
     overrides[group][name] = entry;
     if (!Write(overrides)) return "the bindings file cannot be written";
     engine::InputSystem* input = engine::InputSystem::Current();
-    if (input && !input->ApplySettings(Effective(overrides, InvertY()))) return "the new binding does not apply";
+    if (input && !input->ApplySettings(Effective(overrides))) return "the new binding does not apply";
     return "";
 }
 

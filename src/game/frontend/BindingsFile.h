@@ -22,11 +22,8 @@ public:
     static Json Read();
     // False (one error line) when the file cannot be written.
     static bool Write(const Json& overrides);
-    // Content's input section with the overrides merged in, applied to the input layer; the look's
-    // "Mouse Y" axis (mouse and pad) turned round when the player inverts it (the desktop option by
-    // default).
+    // Content's input section with the overrides merged in, applied to the input layer.
     static bool Apply();
-    static bool Apply(bool invertY);
 
     // The keys bound to an action in the effective bindings.
     static std::vector<std::string> KeysOf(const std::string& action);
@@ -38,8 +35,7 @@ public:
     static bool ResetDefaults();
 
 private:
-    static Json Effective(const Json& overrides, bool invertY);
-    static bool InvertY();
+    static Json Effective(const Json& overrides);
 };
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
 #include "engine/render/DisplaySettings.h"
 #include "engine/ui/UiSystem.h"
 #include "game/frontend/BindingsFile.h"
@@ -25,13 +26,12 @@ void DesktopApplier::Apply() {
     const DesktopSettings* s = DesktopSettings::Instance();
     if (!s) return;
     const DesktopOptions& o = s->Options;
-    // The player's keys (and the look's direction) over the shipped bindings: at start and when the
-    // look is inverted or set back.
-    if (!bindingsApplied_ || o.InvertY != invertedY_) {
-        BindingsFile::Apply(o.InvertY);
+    // The player's keys over the shipped bindings, once at start (rebinding applies its own changes).
+    if (!bindingsApplied_) {
+        BindingsFile::Apply();
         bindingsApplied_ = true;
-        invertedY_ = o.InvertY;
     }
+    engine::Input::SetInvertY(o.InvertY);
     if (auto* display = engine::DisplaySettings::Current())
         display->Request({.mode = static_cast<engine::DisplayWindowMode>(o.WindowMode),
                           .width = o.ResolutionWidth,

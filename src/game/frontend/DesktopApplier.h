@@ -1,7 +1,7 @@
 #pragma once
 // Puts the desktop options into effect: the window (mode, size, vertical sync, frame-rate cap), the
 // interface scale, the master volume and the brightness veil; and applies the player's own key
-// bindings over the shipped ones, with the look's up and down turned round when inverted. It
+// bindings over the shipped ones; invert Y goes to the input layer's own switch. It
 // applies once when created (before the window opens, so the window starts as the player left it)
 // and again on every change. It comes with every front-end scene (the frontendservices template):
 // the first copy registers itself and stays for the run, later copies remove their own object.
@@ -25,7 +25,6 @@ public:
 private:
     inline static engine::Ref<DesktopApplier> instance_;
     bool bindingsApplied_ = false;
-    bool invertedY_ = false;
 };
 
 }  // namespace game

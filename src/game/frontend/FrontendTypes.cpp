@@ -14,7 +14,6 @@
 #include "game/frontend/SettingPanel.h"
 #include "game/frontend/ShopHandler.h"
 #include "game/frontend/SplashHandler.h"
-#include "game/frontend/TouchOnly.h"
 
 namespace game {
 
@@ -28,7 +27,6 @@ void RegisterFrontendTypes() {
     r.Register<LoadingHandler>("LoadingHandler");
     r.Register<ActivationTarget>("ActivationTarget");
     r.Register<Fade>("Fade");
-    r.Register<TouchOnly>("TouchOnly");
     r.Register<MenuNavigation>("MenuNavigation");
     r.Register<ContentErrorBanner>("ContentErrorBanner");
     r.Register<DesktopApplier>("DesktopApplier");

@@ -107,16 +107,6 @@ TEST_F(BindingsFileTest, ARebindingIsWrittenAppliedAtOnceAndResetRemovesIt) {
     EXPECT_EQ(BindingsFile::KeysOf("Vertical+"), (std::vector<std::string>{"W", "Up"}));
 }
 
-TEST_F(BindingsFileTest, InvertingTheLookTurnsTheMouseAndThePadRound) {
-    const float mouse = input->Bindings().controls.axes.at("Mouse Y").mouseScale;
-    const float pad = input->Bindings().controls.axes.at("Mouse Y").pads.at(0).scale;
-    ASSERT_TRUE(BindingsFile::Apply(true));
-    EXPECT_EQ(input->Bindings().controls.axes.at("Mouse Y").mouseScale, -mouse);
-    EXPECT_EQ(input->Bindings().controls.axes.at("Mouse Y").pads.at(0).scale, -pad);
-    ASSERT_TRUE(BindingsFile::Apply(false));
-    EXPECT_EQ(input->Bindings().controls.axes.at("Mouse Y").mouseScale, mouse);
-}
-
 TEST_F(BindingsFileTest, UnknownNamesAndBrokenFilesLeaveTheShippedBindings) {
     EXPECT_NE(BindingsFile::Rebind("Jump", "NoSuchKey"), "");
     EXPECT_NE(BindingsFile::Rebind("Fly", "F"), "");
