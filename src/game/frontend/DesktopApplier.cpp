@@ -32,6 +32,9 @@ void DesktopApplier::Apply() {
         bindingsApplied_ = true;
     }
     engine::Input::SetInvertY(o.InvertY);
+    // Hold or toggle live in the bindings, so they are set again after every rebinding too.
+    engine::Input::SetToggle("Crouch", o.CrouchToggle);
+    engine::Input::SetToggle("Fire1", o.AimToggle);
     if (auto* display = engine::DisplaySettings::Current())
         display->Request({.mode = static_cast<engine::DisplayWindowMode>(o.WindowMode),
                           .width = o.ResolutionWidth,

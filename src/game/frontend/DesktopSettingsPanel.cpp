@@ -60,6 +60,8 @@ void DesktopSettingsPanel::Describe(engine::Describer<DesktopSettingsPanel>& d) 
     d.Field("HeadBobTxt", &DesktopSettingsPanel::HeadBobTxt);
     d.Field("CameraShakeTxt", &DesktopSettingsPanel::CameraShakeTxt);
     d.Field("CrosshairTxt", &DesktopSettingsPanel::CrosshairTxt);
+    d.Field("CrouchTxt", &DesktopSettingsPanel::CrouchTxt);
+    d.Field("AimTxt", &DesktopSettingsPanel::AimTxt);
     d.Field("FovTxt", &DesktopSettingsPanel::FovTxt);
     d.Field("ScopedTxt", &DesktopSettingsPanel::ScopedTxt);
     d.Field("MasterTxt", &DesktopSettingsPanel::MasterTxt);
@@ -81,6 +83,8 @@ void DesktopSettingsPanel::Describe(engine::Describer<DesktopSettingsPanel>& d) 
     d.Method("ToggleInvertY", &DesktopSettingsPanel::ToggleInvertY);
     d.Method("ToggleHeadBob", &DesktopSettingsPanel::ToggleHeadBob);
     d.Method("ToggleCameraShake", &DesktopSettingsPanel::ToggleCameraShake);
+    d.Method("ToggleCrouchHold", &DesktopSettingsPanel::ToggleCrouchHold);
+    d.Method("ToggleAimHold", &DesktopSettingsPanel::ToggleAimHold);
     d.Method("NextCrosshair", &DesktopSettingsPanel::NextCrosshair);
     d.Method("PrevCrosshair", &DesktopSettingsPanel::PrevCrosshair);
     d.Method("SetFieldOfView", &DesktopSettingsPanel::SetFieldOfView);
@@ -101,6 +105,8 @@ void DesktopSettingsPanel::Refresh() {
     SetText(InvertYTxt, OnOff(o->InvertY));
     SetText(HeadBobTxt, OnOff(o->HeadBob));
     SetText(CameraShakeTxt, OnOff(o->CameraShake));
+    SetText(CrouchTxt, o->CrouchToggle ? "Toggle" : "Hold");
+    SetText(AimTxt, o->AimToggle ? "Toggle" : "Hold");
     const int swatch = IndexOf(kCrosshairs, [&](const Swatch& s) { return o->CrosshairColor == s.hex; });
     SetText(CrosshairTxt, swatch >= 0 ? kCrosshairs[static_cast<size_t>(swatch)].name : o->CrosshairColor.c_str());
     if (engine::Image* img = CrosshairSwatch.Get()) img->SetColor(Hex(o->CrosshairColor));
@@ -190,6 +196,17 @@ void DesktopSettingsPanel::ToggleHeadBob() {
 }
 void DesktopSettingsPanel::ToggleCameraShake() {
     if (DesktopOptions* o = Options()) o->CameraShake = !o->CameraShake;
+    GameSounds::Effect(&AudioClips::GenericButtonClip);
+    Commit(true);
+}
+
+void DesktopSettingsPanel::ToggleCrouchHold() {
+    if (DesktopOptions* o = Options()) o->CrouchToggle = !o->CrouchToggle;
+    GameSounds::Effect(&AudioClips::GenericButtonClip);
+    Commit(true);
+}
+void DesktopSettingsPanel::ToggleAimHold() {
+    if (DesktopOptions* o = Options()) o->AimToggle = !o->AimToggle;
     GameSounds::Effect(&AudioClips::GenericButtonClip);
     Commit(true);
 }

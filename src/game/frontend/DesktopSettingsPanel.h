@@ -1,6 +1,6 @@
 #pragma once
 // The desktop rows of the settings panel: window mode, resolution, vertical sync, frame-rate cap,
-// field of view, scoped look multiplier, invert Y, master volume, interface scale, brightness,
+// field of view, scoped look multiplier, invert Y, crouch and aim held or toggled, master volume, interface scale, brightness,
 // head bob, camera shake and crosshair colour. Every change goes into DesktopSettings, is applied at
 // once and saved under its own store key (a slider's drag when the panel closes). Refresh (on enabling) sets the controls without running
 // their change handlers.
@@ -20,6 +20,7 @@ public:
     using SliderRef = engine::Ref<engine::Slider>;
 
     TextRef WindowModeTxt, ResolutionTxt, VSyncTxt, FrameCapTxt, InvertYTxt, HeadBobTxt, CameraShakeTxt, CrosshairTxt;
+    TextRef CrouchTxt, AimTxt;
     TextRef FovTxt, ScopedTxt, MasterTxt, ScaleTxt, BrightnessTxt;
     SliderRef FovSlider, ScopedSlider, MasterSlider, ScaleSlider, BrightnessSlider;
     engine::Ref<engine::Image> CrosshairSwatch;
@@ -36,6 +37,8 @@ public:
     void ToggleInvertY();
     void ToggleHeadBob();
     void ToggleCameraShake();
+    void ToggleCrouchHold();
+    void ToggleAimHold();
     void NextCrosshair();
     void PrevCrosshair();
     void SetFieldOfView();

@@ -9,6 +9,7 @@
 #include "engine/input/InputCodes.h"
 #include "engine/input/InputSystem.h"
 #include "game/frontend/BindingsFile.h"
+#include "game/state/DesktopSettings.h"
 #include "game/state/GameSounds.h"
 
 namespace game {
@@ -81,8 +82,10 @@ void KeyRebindPanel::Bind(std::string key) {
     Capturing = -1;
     if (!key.empty()) {
         const std::string why = BindingsFile::Rebind(action, key);
-        if (why.empty())
+        if (why.empty()) {
             engine::Log::Info(fmt::format("{} bound to {}", action, key));
+            if (DesktopSettings* d = DesktopSettings::Instance()) d->Changed();  // hold/toggle again
+        }
         else
             engine::Log::Error(fmt::format("cannot bind {} to {}: {}", action, key, why));
     }
@@ -93,6 +96,7 @@ void KeyRebindPanel::ResetDefaults() {
     GameSounds::Effect(&AudioClips::GenericButtonClip);
     Capturing = -1;
     BindingsFile::ResetDefaults();
+    if (DesktopSettings* d = DesktopSettings::Instance()) d->Changed();
     Refresh();
 }
 

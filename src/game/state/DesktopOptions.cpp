@@ -24,6 +24,8 @@ void DesktopOptions::Describe(engine::Describer<DesktopOptions>& d) {
     d.Field("FieldOfView", &DesktopOptions::FieldOfView);
     d.Field("ScopedSensitivity", &DesktopOptions::ScopedSensitivity);
     d.Field("InvertY", &DesktopOptions::InvertY);
+    d.Field("CrouchToggle", &DesktopOptions::CrouchToggle);
+    d.Field("AimToggle", &DesktopOptions::AimToggle);
     d.Field("MasterVolume", &DesktopOptions::MasterVolume);
     d.Field("InterfaceScale", &DesktopOptions::InterfaceScale);
     d.Field("Brightness", &DesktopOptions::Brightness);

@@ -19,6 +19,8 @@ struct DesktopOptions {
     float FieldOfView = 60.0f;       // degrees, vertical, of the player's camera
     float ScopedSensitivity = 0.5f;  // multiplier on the look sensitivity while aiming through a scope
     bool InvertY = false;
+    bool CrouchToggle = true;        // false: crouched while the key is held
+    bool AimToggle = true;           // false: aiming while the button is held
     float MasterVolume = 1.0f;       // 0..1, over music and effects
     float InterfaceScale = 1.0f;     // 0.8..1.1 over every canvas (the settings panel still fits at 1.1)
     float Brightness = 1.0f;         // 0.5..1.5
