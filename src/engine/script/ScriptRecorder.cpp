@@ -1,0 +1,91 @@
+#include "engine/script/ScriptRecorder.h"
+
+#include <fmt/format.h>
+#include <fstream>
+#include <variant>
+
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "engine/input/InputSystem.h"
+#include "engine/script/ScriptRunner.h"
+#include "engine/store/KeyValueStore.h"
+
+namespace engine {
+
+ScriptRecorder::ScriptRecorder(std::string path, uint32_t seed, std::string firstScene, const Json& script)
+    : path_(std::move(path)) {
+    doc_["comment"] = "recorded run: play it back with --script into a fresh --data-dir";
+    doc_["seed"] = seed;
+    Json store = Json::object();
+    KeyValueStore& kv = KeyValueStore::Current();
+    for (const std::string& k : kv.Keys())
+        if (auto v = kv.Get(k)) std::visit([&](const auto& x) { store[k] = x; }, *v);
+    doc_["store"] = store;
+    doc_["record"] = script.is_object() && script.contains("record") ? script["record"] : Json::object();
+    doc_["scene"] = std::move(firstScene);
+    if (InputSystem* input = InputSystem::Current()) input->RecordScriptedCalls(true);
+}
+
+bool ScriptRecorder::IsCopied(const ScriptRunner& runner, const std::string& kind) {
+    static const char* const kNotCopied[] = {"wait", "wait_real", "frames", "until", "axis",      "press",
+                                             "key",  "walk",      "jump",   "frame", "screenshot"};
+    for (const char* k : kNotCopied)
+        if (kind == k) return false;
+    return !runner.IsCheck(kind);
+}
+
+void ScriptRecorder::Attach(ScriptRunner& runner) {
+    runner.SetStepObserver([this, &runner](const std::string& kind, const Json& arg) {
+        if (IsCopied(runner, kind)) steps_.push_back(Json{{kind, arg}});
+    });
+}
+
+void ScriptRecorder::BeforeFrame(float dt) {
+    Json f = Json::object();
+    f["dt"] = dt;
+    InputSystem* input = InputSystem::Current();
+    if (input) {
+        const DeviceState& d = input->Devices();
+        Json keys = Json::array();
+        for (size_t i = 0; i < kKeyCount; ++i)
+            if (d.held.test(i) || d.latched.test(i)) keys.push_back(std::string(KeyName(static_cast<Key>(i))));
+        if (!keys.empty()) f["keys"] = keys;
+        if (d.mouseDelta != Vec2(0.0f)) f["mouse"] = {d.mouseDelta.x, d.mouseDelta.y};
+        if (d.wheel != 0.0f) f["wheel"] = d.wheel;
+        bool pad = false;
+        for (float p : d.pad) pad |= p != 0.0f;
+        if (pad) f["pad"] = d.pad;
+        if (steps_.empty() || d.pointer != pointer_) {
+            pointer_ = d.pointer;
+            f["pointer"] = {d.pointer.x, d.pointer.y};
+        }
+        const Vec2 screen = input->ScreenSize();
+        if (screen.x != screen_[0] || screen.y != screen_[1]) {
+            screen_ = {screen.x, screen.y};
+            f["screen"] = screen_;
+        }
+        Json calls = Json::array();
+        for (const auto& c : input->TakeScriptedCalls()) {
+            using K = InputSystem::ScriptedCall::Kind;
+            const char* kind = c.kind == K::Axis ? "axis" : c.kind == K::Press ? "press" : c.kind == K::HoldButton ? "button" : "key";
+            calls.push_back(Json::array({kind, c.name, c.value, c.seconds}));
+        }
+        if (!calls.empty()) f["input"] = calls;
+    }
+    steps_.push_back(Json{{"frame", f}});
+}
+
+bool ScriptRecorder::Finish() {
+    if (InputSystem* input = InputSystem::Current()) input->RecordScriptedCalls(false);
+    doc_["steps"] = steps_;
+    std::ofstream out(path_, std::ios::trunc);
+    if (out) out << doc_.dump(1) << "\n";
+    if (!out) {
+        Log::Error(fmt::format("record: cannot write {}", path_));
+        return false;
+    }
+    Log::Info(fmt::format("record: {} steps written to {}", steps_.size(), path_));
+    return true;
+}
+
+}  // namespace engine
