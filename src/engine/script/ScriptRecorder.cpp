@@ -77,9 +77,15 @@ void ScriptRecorder::BeforeFrame(float dt) {
 
 bool ScriptRecorder::Finish() {
     if (InputSystem* input = InputSystem::Current()) input->RecordScriptedCalls(false);
-    doc_["steps"] = steps_;
+    // One step per line: a long run stays readable and diffs line by line.
     std::ofstream out(path_, std::ios::trunc);
-    if (out) out << doc_.dump(1) << "\n";
+    if (out) {
+        out << "{\n";
+        for (auto& [k, v] : doc_.items()) out << " " << Json(k).dump() << ": " << v.dump() << ",\n";
+        out << " \"steps\": [";
+        for (size_t i = 0; i < steps_.size(); ++i) out << (i ? ",\n  " : "\n  ") << steps_[i].dump();
+        out << "\n ]\n}\n";
+    }
     if (!out) {
         Log::Error(fmt::format("record: cannot write {}", path_));
         return false;
