@@ -81,7 +81,8 @@ int Run(const ProgramOptions& o) {
     engine::ContentScenes scenes;
     runtime.Scenes().SetSource(&scenes);
     // A recorded run plays silent: a clip's end then follows the game clock, not the sound device.
-    HostOptions host{o.headless, dataDir, o.ads, o.headless || !o.screenshot.empty() || !o.record.empty()};
+    HostOptions host{o.headless, dataDir, o.ads, o.headless || !o.screenshot.empty() || !o.record.empty(),
+                     !o.record.empty()};
     if (!InstallServices(runtime, host, doc)) return 3;
     if (!ApplyScriptRecord(doc)) return 2;  // a bad record path is a malformed script
 

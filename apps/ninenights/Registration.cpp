@@ -186,7 +186,7 @@ bool InstallServices(engine::Runtime& rt, const HostOptions& host, const Json& s
     for (const auto& o : host.adOverrides)
         if (!ads.Apply(o)) return false;
     rt.AddSubsystem(std::make_unique<engine::AdsSystem>(
-        engine::AdsSystemDef{.settings = ads, .headless = host.headless, .waitForWorker = host.headless}));
+        engine::AdsSystemDef{.settings = ads, .headless = host.headless, .waitForWorker = host.headless || host.recording}));
     rt.AddSubsystem(std::make_unique<engine::InputSystem>());
     rt.AddSubsystem(std::make_unique<engine::UiSystem>());
     rt.AddSubsystem(std::make_unique<engine::PhysicsSystem>());

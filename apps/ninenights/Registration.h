@@ -20,6 +20,7 @@ struct HostOptions {
     std::string dataDir;
     std::vector<std::string> adOverrides;
     bool silent = false;  // no sound device (headless runs and screenshots)
+    bool recording = false;  // --record: worker-thread answers land in the frame that released them
 };
 
 void RegisterAllTypes();
