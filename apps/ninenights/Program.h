@@ -33,7 +33,8 @@ struct ProgramOptions {
 int Run(const ProgramOptions& options);
 // Logs a script's verdict ("script passed", or why not) and returns its exit code (0 or 1).
 int ScriptVerdict(const engine::ScriptRunner& runner);
-// Validates every content file; prints each problem; 0 when all is well, 1 otherwise.
+// Validates every content file; prints each problem; 0 when all is well, 1 otherwise. An empty
+// `dir` means the content the game would play (see ContentLocator.h).
 int CheckContent(const std::string& dir);
 
 }  // namespace ninenights

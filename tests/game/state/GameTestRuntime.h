@@ -21,6 +21,9 @@
 #include "game/state/GameData.h"
 #include "game/state/SingletonStates.h"
 #include "game/state/StateTypes.h"
+#if NN_TEST_WITH_MONETIZATION
+#include "game/monetization/MonetizationTypes.h"
+#endif
 
 namespace gametest {
 
@@ -35,6 +38,9 @@ public:
         // Templates are only read, so their parsed files are kept across tests.
         engine::AssetLibrary::Clear();
         game::RegisterStateTypes();
+#if NN_TEST_WITH_MONETIZATION
+        game::RegisterMonetizationTypes();  // the bootstrap template holds the advertising manager
+#endif
         engine::RegisterAudioTypes();
         engine::RegisterTimelineTypes();
         runtime = std::make_unique<engine::Runtime>();
