@@ -189,11 +189,13 @@ bool InstallServices(engine::Runtime& rt, const HostOptions& host, const Json& s
     for (const auto& o : host.adOverrides)
         if (!ads.Apply(o)) return false;
     rt.AddSubsystem(std::make_unique<engine::AdsSystem>(
-        engine::AdsSystemDef{.settings = ads, .headless = host.headless, .waitForWorker = host.headless || host.recording}));
+        engine::AdsSystemDef{.settings = ads,
+                             .headless = host.headless || host.recording,  // a recording plays ads as its replay will
+                             .waitForWorker = host.headless || host.recording}));
     rt.AddSubsystem(std::make_unique<engine::InputSystem>());
     // Windowed, a shown ad waits for its close control; the overlay draws it and takes the pointer
-    // before the canvas can.
-    if (!host.headless) rt.AddSubsystem(std::make_unique<engine::AdOverlay>());
+    // before the canvas can. Headless too, so a recorded click on the close control replays.
+    rt.AddSubsystem(std::make_unique<engine::AdOverlay>());
     rt.AddSubsystem(std::make_unique<engine::UiSystem>());
     engine::PhysicsSettings physics;
     physics.settingsPath = engine::ContentRoot::Path("settings.json");  // the content in use, wherever it lives
