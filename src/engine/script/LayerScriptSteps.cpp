@@ -5,7 +5,6 @@
 #include <fmt/format.h>
 #include <map>
 #include <memory>
-#include <variant>
 
 #include "engine/animation/AnimationController.h"
 #include "engine/audio/AudioMixer.h"
@@ -20,8 +19,8 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ScreenshotWriter.h"
 #include "engine/render/WindowedHost.h"
+#include "engine/script/ScriptRecorder.h"
 #include "engine/script/ScriptRunner.h"
-#include "engine/store/KeyValueStore.h"
 
 namespace engine {
 
@@ -245,13 +244,7 @@ StepStatus RunFrame(const Json& v, StepState& s, ScriptRunner& r) {
 
 // ---- what the state hash covers beside the game's record
 
-std::string StoreText() {
-    Json o = Json::object();
-    KeyValueStore& store = KeyValueStore::Current();
-    for (const std::string& k : store.Keys())
-        if (auto v = store.Get(k)) std::visit([&](const auto& x) { o[k] = x; }, *v);
-    return o.dump();
-}
+std::string StoreText() { return ScriptRecorder::StoreEntries().dump(); }
 
 std::string PosesText() {
     std::string out;

@@ -12,18 +12,39 @@
 
 namespace engine {
 
-ScriptRecorder::ScriptRecorder(std::string path, uint32_t seed, std::string firstScene, const Json& script)
-    : path_(std::move(path)) {
-    doc_["comment"] = "recorded run: play it back with --script into a fresh --data-dir";
-    doc_["seed"] = seed;
+ScriptRecorder::Json ScriptRecorder::StoreEntries() {
     Json store = Json::object();
     KeyValueStore& kv = KeyValueStore::Current();
     for (const std::string& k : kv.Keys())
         if (auto v = kv.Get(k)) std::visit([&](const auto& x) { store[k] = x; }, *v);
-    doc_["store"] = store;
-    doc_["record"] = script.is_object() && script.contains("record") ? script["record"] : Json::object();
-    doc_["scene"] = std::move(firstScene);
+    return store;
+}
+
+ScriptRecorder::ScriptRecorder(std::string path, uint32_t seed, std::string firstScene, const Json& script)
+    : path_(std::move(path)), out_(path_, std::ios::trunc) {
+    if (!out_) {
+        Log::Error(fmt::format("record: cannot write {}", path_));
+        return;
+    }
+    Json head;
+    head["comment"] = "recorded run: play it back with --script into a fresh --data-dir";
+    head["seed"] = seed;
+    head["store"] = StoreEntries();
+    head["record"] = script.is_object() && script.contains("record") ? script["record"] : Json::object();
+    head["scene"] = std::move(firstScene);
+    // One step per line, written as the run goes: a long run costs no memory, diffs line by line,
+    // and a run that dies leaves every frame before it (append "\n ]\n}" to play it).
+    out_ << "{\n";
+    for (auto& [k, v] : head.items()) out_ << " " << Json(k).dump() << ": " << v.dump() << ",\n";
+    out_ << " \"steps\": [";
+    out_.flush();
     if (InputSystem* input = InputSystem::Current()) input->RecordScriptedCalls(true);
+}
+
+void ScriptRecorder::Write(const Json& step) {
+    if (!out_) return;
+    out_ << (steps_ ? ",\n  " : "\n  ") << step.dump();
+    ++steps_;
 }
 
 bool ScriptRecorder::IsCopied(const ScriptRunner& runner, const std::string& kind) {
@@ -36,7 +57,7 @@ bool ScriptRecorder::IsCopied(const ScriptRunner& runner, const std::string& kin
 
 void ScriptRecorder::Attach(ScriptRunner& runner) {
     runner.SetStepObserver([this, &runner](const std::string& kind, const Json& arg) {
-        if (IsCopied(runner, kind)) steps_.push_back(Json{{kind, arg}});
+        if (IsCopied(runner, kind)) Write(Json{{kind, arg}});
     });
 }
 
@@ -55,7 +76,7 @@ void ScriptRecorder::BeforeFrame(float dt) {
         bool pad = false;
         for (float p : d.pad) pad |= p != 0.0f;
         if (pad) f["pad"] = d.pad;
-        if (steps_.empty() || d.pointer != pointer_) {
+        if (steps_ == 0 || d.pointer != pointer_) {
             pointer_ = d.pointer;
             f["pointer"] = {d.pointer.x, d.pointer.y};
         }
@@ -72,25 +93,19 @@ void ScriptRecorder::BeforeFrame(float dt) {
         }
         if (!calls.empty()) f["input"] = calls;
     }
-    steps_.push_back(Json{{"frame", f}});
+    Write(Json{{"frame", f}});
+    out_.flush();
 }
 
 bool ScriptRecorder::Finish() {
     if (InputSystem* input = InputSystem::Current()) input->RecordScriptedCalls(false);
-    // One step per line: a long run stays readable and diffs line by line.
-    std::ofstream out(path_, std::ios::trunc);
-    if (out) {
-        out << "{\n";
-        for (auto& [k, v] : doc_.items()) out << " " << Json(k).dump() << ": " << v.dump() << ",\n";
-        out << " \"steps\": [";
-        for (size_t i = 0; i < steps_.size(); ++i) out << (i ? ",\n  " : "\n  ") << steps_[i].dump();
-        out << "\n ]\n}\n";
-    }
-    if (!out) {
+    if (out_) out_ << "\n ]\n}\n";
+    out_.close();
+    if (!out_) {
         Log::Error(fmt::format("record: cannot write {}", path_));
         return false;
     }
-    Log::Info(fmt::format("record: {} steps written to {}", steps_.size(), path_));
+    Log::Info(fmt::format("record: {} steps written to {}", steps_, path_));
     return true;
 }
 

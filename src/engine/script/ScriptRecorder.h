@@ -4,6 +4,7 @@
 // frame one "frame" step with its length and its inputs (the devices' state and what script steps
 // asked of the input) and, between frames, copies of the script's acting steps (waits, checks,
 // input steps and screenshots are not copied: their effect is in the frames).
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -17,22 +18,27 @@ class ScriptRunner;
 class ScriptRecorder {
 public:
     using Json = nlohmann::ordered_json;
-    // Takes the store as it is now; `script` is the document being played (or empty).
+    // Opens the file and writes the head, with the store as it is now; `script` is the document
+    // being played (or empty).
     ScriptRecorder(std::string path, uint32_t seed, std::string firstScene, const Json& script);
     // Watches the runner's steps and the input system's scripted calls.
     void Attach(ScriptRunner& runner);
     // Right before each frame, with the frame's length.
     void BeforeFrame(float dt);
-    // Writes the file; false after logging why not.
+    // Closes the steps and the file; false after logging why it could not be written.
     bool Finish();
 
-    // Steps whose effect a recording holds in its frames, or that change nothing.
+    // False for steps whose effect a recording holds in its frames, or that change nothing.
     static bool IsCopied(const ScriptRunner& runner, const std::string& kind);
+    // Every store entry with its type, as a script's "store" member.
+    static Json StoreEntries();
 
 private:
+    void Write(const Json& step);
+
     std::string path_;
-    Json doc_;
-    std::vector<Json> steps_;
+    std::ofstream out_;
+    size_t steps_ = 0;
     std::vector<float> screen_{0.0f, 0.0f};
     Vec2 pointer_{0.0f};
 };
