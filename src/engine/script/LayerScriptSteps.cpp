@@ -21,6 +21,7 @@
 #include "engine/render/WindowedHost.h"
 #include "engine/script/ScriptRecorder.h"
 #include "engine/script/ScriptRunner.h"
+#include "engine/web/WebSystem.h"
 
 namespace engine {
 
@@ -178,7 +179,7 @@ std::string OffscreenScreenshot(const std::string& path) {
 std::string ValidateFrame(const Json& v) {
     std::string e = NeedArgs(v, {{"dt", Arg::Seconds}},
                              {{"keys", Arg::Any}, {"mouse", Arg::Any}, {"wheel", Arg::Number}, {"pointer", Arg::Any},
-                              {"pad", Arg::Any}, {"screen", Arg::Any}, {"input", Arg::Any}});
+                              {"pad", Arg::Any}, {"screen", Arg::Any}, {"input", Arg::Any}, {"web", Arg::Any}});
     if (!e.empty()) return e;
     if (v["dt"].get<double>() <= 0 || v["dt"].get<double>() > 1) return "\"dt\" must be a frame time in (0, 1] seconds";
     auto numbers = [](const Json& a, size_t n) {
@@ -206,7 +207,30 @@ std::string ValidateFrame(const Json& v) {
                 return "\"input\" entries are [\"axis\"|\"press\"|\"button\"|\"key\", NAME, VALUE, SECONDS], got " + c.dump();
         }
     }
+    if (v.contains("web")) {
+        if (!v["web"].is_array()) return "\"web\" must be an array";
+        for (const Json& a : v["web"]) {
+            const bool ok = a.is_array() && a.size() == 5 && a[0].is_number_unsigned() && a[1].is_boolean() &&
+                            a[2].is_number_integer() && a[4].is_string() &&
+                            (a[3].is_string() || (a[3].is_object() && a[3].size() == 1 && a[3].contains("hex") &&
+                                                  a[3]["hex"].is_string() && a[3]["hex"].get<std::string>().size() % 2 == 0));
+            if (!ok) return "\"web\" entries are [ID, NETWORK_ERROR, STATUS, BODY, ERROR], got " + a.dump();
+        }
+    }
     return "";
+}
+
+// A recorded web answer back as the web service's own.
+WebSystem::Answer ToAnswer(const Json& a) {
+    std::string body;
+    if (a[3].is_string()) {
+        body = a[3].get<std::string>();
+    } else {
+        const std::string hex = a[3]["hex"].get<std::string>();
+        for (size_t i = 0; i + 1 < hex.size(); i += 2)
+            body.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    }
+    return {a[0].get<uint64_t>(), a[1].get<bool>(), a[2].get<int>(), std::move(body), a[4].get<std::string>()};
 }
 
 StepStatus RunFrame(const Json& v, StepState& s, ScriptRunner& r) {
@@ -237,6 +261,12 @@ StepStatus RunFrame(const Json& v, StepState& s, ScriptRunner& r) {
         else if (kind == "button") e = input->HoldButton(name, secs);
         else e = input->HoldKey(name, secs);
         if (!e.empty()) return Fail(s, "a recorded input, got " + e);
+    }
+    if (WebSystem* web = WebSystem::Get()) {
+        // From the first frame on, the web answers are the recorded ones.
+        std::vector<WebSystem::Answer> answers;
+        for (const Json& a : v.value("web", Json::array())) answers.push_back(ToAnswer(a));
+        web->ReplayAnswers(std::move(answers));
     }
     r.SetNextFrameTime(v["dt"].get<float>());
     return StepStatus::Running;

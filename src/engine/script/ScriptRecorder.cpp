@@ -9,6 +9,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/script/ScriptRunner.h"
 #include "engine/store/KeyValueStore.h"
+#include "engine/web/WebSystem.h"
 
 namespace engine {
 
@@ -39,6 +40,7 @@ ScriptRecorder::ScriptRecorder(std::string path, uint32_t seed, std::string firs
     out_ << " \"steps\": [";
     out_.flush();
     if (InputSystem* input = InputSystem::Current()) input->RecordScriptedCalls(true);
+    if (WebSystem* web = WebSystem::Get()) web->RecordAnswers(true);
 }
 
 void ScriptRecorder::Write(const Json& step) {
@@ -57,11 +59,42 @@ bool ScriptRecorder::IsCopied(const ScriptRunner& runner, const std::string& kin
 
 void ScriptRecorder::Attach(ScriptRunner& runner) {
     runner.SetStepObserver([this, &runner](const std::string& kind, const Json& arg) {
-        if (IsCopied(runner, kind)) Write(Json{{kind, arg}});
+        if (!IsCopied(runner, kind)) return;
+        FlushFrame();
+        Write(Json{{kind, arg}});
     });
 }
 
+namespace {
+// A web answer as a recording keeps it: [id, network error, status, body, error]; a body that is
+// not UTF-8 text goes as {"hex": ...}.
+ScriptRecorder::Json AnswerJson(const WebSystem::Answer& a) {
+    ScriptRecorder::Json body = a.body;
+    try {
+        (void)body.dump();
+    } catch (const nlohmann::json::exception&) {
+        std::string hex;
+        for (unsigned char c : a.body) hex += fmt::format("{:02x}", c);
+        body = ScriptRecorder::Json{{"hex", hex}};
+    }
+    return ScriptRecorder::Json::array({a.id, a.networkError, a.status, body, a.error});
+}
+}  // namespace
+
+void ScriptRecorder::FlushFrame() {
+    if (pending_.is_null()) return;
+    if (WebSystem* web = WebSystem::Get()) {
+        Json answers = Json::array();
+        for (const auto& a : web->TakeRecordedAnswers()) answers.push_back(AnswerJson(a));
+        if (!answers.empty()) pending_["web"] = answers;
+    }
+    Write(Json{{"frame", pending_}});
+    out_.flush();
+    pending_ = nullptr;
+}
+
 void ScriptRecorder::BeforeFrame(float dt) {
+    FlushFrame();
     Json f = Json::object();
     f["dt"] = dt;
     InputSystem* input = InputSystem::Current();
@@ -93,12 +126,13 @@ void ScriptRecorder::BeforeFrame(float dt) {
         }
         if (!calls.empty()) f["input"] = calls;
     }
-    Write(Json{{"frame", f}});
-    out_.flush();
+    pending_ = std::move(f);  // written once the frame has run: its web answers belong to it
 }
 
 bool ScriptRecorder::Finish() {
+    FlushFrame();
     if (InputSystem* input = InputSystem::Current()) input->RecordScriptedCalls(false);
+    if (WebSystem* web = WebSystem::Get()) web->RecordAnswers(false);
     if (out_) out_ << "\n ]\n}\n";
     out_.close();
     if (!out_) {

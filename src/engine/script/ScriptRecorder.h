@@ -1,8 +1,8 @@
 #pragma once
 // `--record FILE`: writes the run as a script that plays it back (docs/SCRIPTS.md "Recorded runs"):
 // the seed, the store as the run began, the script's record values and the first scene, then per
-// frame one "frame" step with its length and its inputs (the devices' state and what script steps
-// asked of the input) and, between frames, copies of the script's acting steps (waits, checks,
+// frame one "frame" step with its length and its inputs (the devices' state, what script steps
+// asked of the input, and the web answers the frame delivered) and, between frames, copies of the script's acting steps (waits, checks,
 // input steps and screenshots are not copied: their effect is in the frames).
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -35,10 +35,12 @@ public:
 
 private:
     void Write(const Json& step);
+    void FlushFrame();  // the frame that ran last, with its web answers
 
     std::string path_;
     std::ofstream out_;
     size_t steps_ = 0;
+    Json pending_;  // the frame step being played, written when the next one starts
     std::vector<float> screen_{0.0f, 0.0f};
     Vec2 pointer_{0.0f};
 };
