@@ -20,6 +20,7 @@
 #include "engine/core/Time.h"
 #include "engine/script/ScriptRecorder.h"
 #include "engine/script/ScriptRunner.h"
+#include "engine/web/WebSystem.h"
 
 namespace ninenights {
 
@@ -98,6 +99,10 @@ int Run(const ProgramOptions& o) {
                      !o.record.empty()};
     if (!InstallServices(runtime, host, doc)) return 3;
     if (!ApplyScriptRecord(doc)) return 2;  // a bad record path is a malformed script
+    // A recorded run (it opens with a frame) takes its web answers from the recording from the start.
+    if (const nlohmann::ordered_json* steps = doc.is_object() && doc.contains("steps") ? &doc["steps"] : nullptr;
+        steps && !steps->empty() && steps->front().contains("frame"))
+        if (engine::WebSystem* web = engine::WebSystem::Get()) web->ReplayAnswers({});
 
     std::string first = o.scene;
     if (first.empty() && doc.is_object() && doc.contains("scene")) first = doc["scene"].get<std::string>();
