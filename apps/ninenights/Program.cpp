@@ -96,12 +96,11 @@ int Run(const ProgramOptions& o) {
     runtime.Scenes().SetSource(&scenes);
     // A recorded run plays silent: a clip's end then follows the game clock, not the sound device.
     HostOptions host{o.headless, dataDir, o.ads, o.headless || !o.screenshot.empty() || !o.record.empty(),
-                     !o.record.empty()};
+                     !o.record.empty(), engine::ScriptRecorder::RecordedInWindow(doc)};
     if (!InstallServices(runtime, host, doc)) return 3;
     if (!ApplyScriptRecord(doc)) return 2;  // a bad record path is a malformed script
-    // A recorded run (it opens with a frame) takes its web answers from the recording from the start.
-    if (const nlohmann::ordered_json* steps = doc.is_object() && doc.contains("steps") ? &doc["steps"] : nullptr;
-        steps && !steps->empty() && steps->front().contains("frame"))
+    // A recorded run takes its web answers from the recording from the start.
+    if (engine::ScriptRecorder::IsRecording(doc))
         if (engine::WebSystem* web = engine::WebSystem::Get()) web->ReplayAnswers({});
 
     std::string first = o.scene;
@@ -121,7 +120,7 @@ int Run(const ProgramOptions& o) {
     }
     std::unique_ptr<engine::ScriptRecorder> recorder;
     if (!o.record.empty()) {
-        recorder = std::make_unique<engine::ScriptRecorder>(o.record, seed, first, doc);
+        recorder = std::make_unique<engine::ScriptRecorder>(o.record, seed, first, doc, !o.headless);
         recorder->Attach(runner);
     }
     Bootstrap(first);

@@ -21,6 +21,7 @@ struct HostOptions {
     std::vector<std::string> adOverrides;
     bool silent = false;  // no sound device (headless runs and screenshots)
     bool recording = false;  // --record: worker-thread answers land in the frame that released them
+    bool windowRecording = false;  // playing back a run recorded in a window
 };
 
 void RegisterAllTypes();

@@ -179,7 +179,8 @@ std::string OffscreenScreenshot(const std::string& path) {
 std::string ValidateFrame(const Json& v) {
     std::string e = NeedArgs(v, {{"dt", Arg::Seconds}},
                              {{"keys", Arg::Any}, {"mouse", Arg::Any}, {"wheel", Arg::Number}, {"pointer", Arg::Any},
-                              {"pad", Arg::Any}, {"screen", Arg::Any}, {"input", Arg::Any}, {"web", Arg::Any}});
+                              {"pad", Arg::Any}, {"screen", Arg::Any}, {"input", Arg::Any}, {"web", Arg::Any},
+                              {"window", Arg::Bool}});
     if (!e.empty()) return e;
     if (v["dt"].get<double>() <= 0 || v["dt"].get<double>() > 1) return "\"dt\" must be a frame time in (0, 1] seconds";
     auto numbers = [](const Json& a, size_t n) {

@@ -21,8 +21,26 @@ ScriptRecorder::Json ScriptRecorder::StoreEntries() {
     return store;
 }
 
-ScriptRecorder::ScriptRecorder(std::string path, uint32_t seed, std::string firstScene, const Json& script)
-    : path_(std::move(path)), out_(path_, std::ios::trunc) {
+namespace {
+// The first frame step of a script, or null.
+const ScriptRecorder::Json* FirstFrame(const ScriptRecorder::Json& script) {
+    if (!script.is_object() || !script.contains("steps") || !script["steps"].is_array()) return nullptr;
+    for (const auto& step : script["steps"])
+        if (step.is_object() && step.contains("frame")) return &step["frame"];
+    return nullptr;
+}
+}  // namespace
+
+bool ScriptRecorder::IsRecording(const Json& script) { return FirstFrame(script) != nullptr; }
+
+bool ScriptRecorder::RecordedInWindow(const Json& script) {
+    const Json* f = FirstFrame(script);
+    return f && f->is_object() && f->contains("window") && (*f)["window"].is_boolean() && (*f)["window"].get<bool>();
+}
+
+ScriptRecorder::ScriptRecorder(std::string path, uint32_t seed, std::string firstScene, const Json& script,
+                               bool windowed)
+    : path_(std::move(path)), out_(path_, std::ios::trunc), windowed_(windowed) {
     if (!out_) {
         Log::Error(fmt::format("record: cannot write {}", path_));
         return;
@@ -97,6 +115,7 @@ void ScriptRecorder::BeforeFrame(float dt) {
     FlushFrame();
     Json f = Json::object();
     f["dt"] = dt;
+    if (frames_++ == 0 && windowed_) f["window"] = true;
     InputSystem* input = InputSystem::Current();
     if (input) {
         const DeviceState& d = input->Devices();
@@ -109,7 +128,7 @@ void ScriptRecorder::BeforeFrame(float dt) {
         bool pad = false;
         for (float p : d.pad) pad |= p != 0.0f;
         if (pad) f["pad"] = d.pad;
-        if (steps_ == 0 || d.pointer != pointer_) {
+        if (frames_ == 1 || d.pointer != pointer_) {
             pointer_ = d.pointer;
             f["pointer"] = {d.pointer.x, d.pointer.y};
         }

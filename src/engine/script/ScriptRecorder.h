@@ -20,7 +20,9 @@ public:
     using Json = nlohmann::ordered_json;
     // Opens the file and writes the head, with the store as it is now; `script` is the document
     // being played (or empty).
-    ScriptRecorder(std::string path, uint32_t seed, std::string firstScene, const Json& script);
+    // `windowed`: the run plays in a window (its first frame says so, and a playback then sets up
+    // the window's ad overlay too).
+    ScriptRecorder(std::string path, uint32_t seed, std::string firstScene, const Json& script, bool windowed);
     // Watches the runner's steps and the input system's scripted calls.
     void Attach(ScriptRunner& runner);
     // Right before each frame, with the frame's length.
@@ -32,6 +34,9 @@ public:
     static bool IsCopied(const ScriptRunner& runner, const std::string& kind);
     // Every store entry with its type, as a script's "store" member.
     static Json StoreEntries();
+    // A recorded run is made of frame steps; one recorded in a window says so in its first.
+    static bool IsRecording(const Json& script);
+    static bool RecordedInWindow(const Json& script);
 
 private:
     void Write(const Json& step);
@@ -40,9 +45,11 @@ private:
     std::string path_;
     std::ofstream out_;
     size_t steps_ = 0;
+    size_t frames_ = 0;
     Json pending_;  // the frame step being played, written when the next one starts
     std::vector<float> screen_{0.0f, 0.0f};
     Vec2 pointer_{0.0f};
+    bool windowed_ = false;
 };
 
 }  // namespace engine
