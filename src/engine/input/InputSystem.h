@@ -52,6 +52,13 @@ public:
     // reads as not pressed for everyone else until the next input update.
     void ClaimPointer() { pointerClaimedFrame_ = updatedFrame_; }
     bool PointerClaimed() const { return pointerClaimedFrame_ == updatedFrame_ && updatedFrame_ != 0; }
+    // A full-screen advertisement takes every input of this frame: the game's axes, buttons and keys
+    // read as neutral, so nothing behind it (a pause panel, the gun) reacts.
+    void ClaimAllInput() {
+        ClaimPointer();
+        inputClaimedFrame_ = updatedFrame_;
+    }
+    bool InputClaimed() const { return inputClaimedFrame_ == updatedFrame_ && updatedFrame_ != 0; }
 
     // Pointer capture (mouse look). Game code asks for it in every frame it wants it; the canvas asks
     // for a free pointer in every frame it shows a button the pointer must reach. Both are settled at
@@ -118,6 +125,7 @@ private:
     bool invertY_ = false;
     Vec2 screenSize_;
     uint64_t pointerClaimedFrame_ = 0;
+    uint64_t inputClaimedFrame_ = 0;
     uint64_t updatedFrame_ = 0;
     bool recordCalls_ = false;
     std::vector<ScriptedCall> calls_;
