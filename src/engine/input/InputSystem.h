@@ -8,6 +8,8 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Subsystem.h"
 #include "engine/input/DeviceState.h"
@@ -94,8 +96,20 @@ public:
     // A physical key, else a virtual button of the controls.
     std::string HoldKey(std::string_view name, float seconds);
 
+    // What scripts asked of the input since the last take, in order, while recording is on (a
+    // recorded run replays them at the same frames).
+    struct ScriptedCall {
+        enum class Kind { Axis, Press, HoldButton, HoldKey } kind;
+        std::string name;
+        float value = 0;
+        float seconds = 0;
+    };
+    void RecordScriptedCalls(bool on) { recordCalls_ = on; }
+    std::vector<ScriptedCall> TakeScriptedCalls() { return std::exchange(calls_, {}); }
+
 private:
     std::string HoldPhysical(Key key, float seconds);
+    std::string Logged(std::string refusal, ScriptedCall call);
 
     InputBindings bindings_;
     InputLayer controls_{"controls"};
@@ -113,6 +127,8 @@ private:
     uint64_t pointerClaimedFrame_ = 0;
     uint64_t inputClaimedFrame_ = 0;
     uint64_t updatedFrame_ = 0;
+    bool recordCalls_ = false;
+    std::vector<ScriptedCall> calls_;
 };
 
 }  // namespace engine
