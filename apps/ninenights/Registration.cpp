@@ -43,6 +43,7 @@
 #include "engine/web/WebSystem.h"
 #include "game/armed/ArmedTypes.h"
 #include "game/armed/ZombieScriptSteps.h"
+#include "game/cinematics/CinematicsTypes.h"
 #include "game/episode/EpisodeTypes.h"
 #include "game/monetization/MonetizationTypes.h"
 #include "game/player/PlayerScriptSteps.h"
@@ -152,6 +153,7 @@ void RegisterAllTypes() {
     game::RegisterWeaponTypes();
     game::RegisterZombieTypes();
     game::RegisterArmedTypes();
+    game::RegisterCinematicsTypes();
     game::RegisterMonetizationTypes();
     engine::RegisterAnimationTypes();
     engine::RegisterTimelineTypes();
