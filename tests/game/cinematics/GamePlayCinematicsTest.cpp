@@ -1,0 +1,79 @@
+// The episodes' cinematics with actors in the real gameplay scene: each plays, can be skipped, and
+// leaves the player in control.
+#include <gtest/gtest.h>
+
+#include "engine/nav/NavSystem.h"
+#include "engine/animation/AnimationSystem.h"
+#include "game/cinematics/Audi_AIControl.h"
+#include "game/cinematics/Walk.h"
+#include "game/cinematics/WoodBridge.h"
+#include "game/cinematics/ZombieCineWalk.h"
+#include "game/episode/EpisodeTestRuntime.h"
+
+namespace {
+
+struct Cinematic {
+    int episode;
+    int level;
+    const char* path;   // the level's opening cinematic
+    const char* actor;  // an actor it shows
+};
+
+class GamePlayCinematics : public ::testing::TestWithParam<Cinematic> {};
+
+TEST_P(GamePlayCinematics, PlaysWithItsActorIsSkippedAndThePlayerTakesOver) {
+    const Cinematic c = GetParam();
+    gametest::EpisodeTestRuntime rt;
+    rt.Rt().AddSubsystem(std::make_unique<engine::NavSystem>());
+    rt.Rt().AddSubsystem(std::make_unique<engine::AnimationSystem>());
+    ASSERT_TRUE(rt.StartGamePlay(c.episode, c.level));
+    EXPECT_TRUE(rt.Active(c.path));
+    EXPECT_TRUE(rt.Active(c.actor));
+    EXPECT_FALSE(rt.Active("Player"));
+    EXPECT_TRUE(rt.Active(rt.Ui().CinematicPanel)) << "skippable";
+    rt.Seconds(1.5);
+    for (const engine::LogLine& l : rt.log.Lines())
+        EXPECT_NE(l.severity, engine::Severity::Error) << l.text;
+    rt.Handler().SkipCinematic();
+    EXPECT_FALSE(rt.Active(c.path));
+    EXPECT_TRUE(rt.Active("Player"));
+    EXPECT_TRUE(rt.ControlsOn());
+    rt.Seconds(8.0);
+    EXPECT_TRUE(rt.Active("Player"));
+    EXPECT_TRUE(rt.ControlsOn());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Episodes, GamePlayCinematics,
+    ::testing::Values(Cinematic{1, 0, "Episodes/Episode1/Env/CineEp1/Level0Car", "Episodes/Episode1/Env/CineEp1/Car"},
+                      Cinematic{7, 0, "Episodes/Episode7/Env/CineEp7/Level0Walk",
+                                "Episodes/Episode7/Env/CineEp7/Level0Walk/Walker"},
+                      Cinematic{6, 0, "Episodes/Episode6/Env/CineEp6/Level0Cat",
+                                "Episodes/Episode6/Env/CineEp6/Level0Cat/CineZombie"},
+                      Cinematic{4, 2, "Episodes/Episode4/Env/CineEp4/Level2Bridge",
+                                "Episodes/Episode4/Env/CineEp4/WoodBridge"}));
+
+TEST(GamePlayCinematicsRun, CarArrivesAndTheCinematicEndsWithThePlayerInControl) {
+    gametest::EpisodeTestRuntime rt;
+    rt.Rt().AddSubsystem(std::make_unique<engine::NavSystem>());
+    rt.Rt().AddSubsystem(std::make_unique<engine::AnimationSystem>());
+    ASSERT_TRUE(rt.StartGamePlay(1, 0));
+    auto* car = rt.Find("Episodes/Episode1/Env/CineEp1/Car")->GetComponent<game::Audi_AIControl>();
+    ASSERT_NE(car, nullptr);
+    rt.Seconds(12.0);  // the cinematic and its fade
+    EXPECT_TRUE(car->Arrived());
+    EXPECT_TRUE(rt.Active("Player"));
+    EXPECT_TRUE(rt.ControlsOn());
+    EXPECT_FALSE(rt.Active("Episodes/Episode1/Env/CineEp1/Level0Car"));
+}
+
+TEST(GamePlayCinematicsRun, BridgeIsGoneWhenEpisodeFourContinuesAtLevelThree) {
+    gametest::EpisodeTestRuntime rt;
+    rt.Rt().AddSubsystem(std::make_unique<engine::AnimationSystem>());
+    ASSERT_TRUE(rt.StartGamePlay(4, 3));
+    rt.Frames(1);
+    EXPECT_FALSE(rt.Active("Episodes/Episode4/Env/CineEp4/WoodBridge"));
+    EXPECT_TRUE(rt.Active("Player"));
+}
+
+}  // namespace
