@@ -62,6 +62,8 @@ void Walk::OnFrame() {
 
 void Walk::OnTriggerEnter(engine::Collider& other) {
     engine::Log::Info("Trigger Found");
+    // Contacts reach a walker placed inside a volume before its first frame.
+    if (!PlayerAudio) PlayerAudio = Object().GetComponent<engine::AudioSource>();
     engine::AudioSource* audio = PlayerAudio.Get();
     if (other.Object().CompareTag("RunTrigger")) {
         engine::Log::Info("Run Trigger Found");

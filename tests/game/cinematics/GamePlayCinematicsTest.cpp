@@ -2,6 +2,9 @@
 // leaves the player in control.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "engine/nav/NavSystem.h"
 #include "engine/animation/AnimationSystem.h"
 #include "game/cinematics/Audi_AIControl.h"
@@ -18,6 +21,7 @@ struct Cinematic {
     const char* path;   // the level's opening cinematic
     const char* actor;  // an actor it shows
 };
+void PrintTo(const Cinematic& c, std::ostream* os) { *os << c.path; }
 
 class GamePlayCinematics : public ::testing::TestWithParam<Cinematic> {};
 
@@ -45,26 +49,27 @@ TEST_P(GamePlayCinematics, PlaysWithItsActorIsSkippedAndThePlayerTakesOver) {
 
 INSTANTIATE_TEST_SUITE_P(
     Episodes, GamePlayCinematics,
-    ::testing::Values(Cinematic{1, 0, "Episodes/Episode1/Env/CineEp1/Level0Car", "Episodes/Episode1/Env/CineEp1/Car"},
+    ::testing::Values(Cinematic{5, 0, "Episodes/Episode5/Env/CineEp5/Level0Car", "Episodes/Episode5/Env/CineEp5/Car"},
                       Cinematic{7, 0, "Episodes/Episode7/Env/CineEp7/Level0Walk",
                                 "Episodes/Episode7/Env/CineEp7/Level0Walk/Walker"},
                       Cinematic{6, 0, "Episodes/Episode6/Env/CineEp6/Level0Cat",
                                 "Episodes/Episode6/Env/CineEp6/Level0Cat/CineZombie"},
                       Cinematic{4, 2, "Episodes/Episode4/Env/CineEp4/Level2Bridge",
-                                "Episodes/Episode4/Env/CineEp4/WoodBridge"}));
+                                "Episodes/Episode4/Env/CineEp4/WoodBridge"}),
+    [](const ::testing::TestParamInfo<Cinematic>& i) { return "Episode" + std::to_string(i.param.episode); });
 
 TEST(GamePlayCinematicsRun, CarArrivesAndTheCinematicEndsWithThePlayerInControl) {
     gametest::EpisodeTestRuntime rt;
     rt.Rt().AddSubsystem(std::make_unique<engine::NavSystem>());
     rt.Rt().AddSubsystem(std::make_unique<engine::AnimationSystem>());
-    ASSERT_TRUE(rt.StartGamePlay(1, 0));
-    auto* car = rt.Find("Episodes/Episode1/Env/CineEp1/Car")->GetComponent<game::Audi_AIControl>();
+    ASSERT_TRUE(rt.StartGamePlay(5, 0));
+    auto* car = rt.Find("Episodes/Episode5/Env/CineEp5/Car")->GetComponent<game::Audi_AIControl>();
     ASSERT_NE(car, nullptr);
     rt.Seconds(12.0);  // the cinematic and its fade
     EXPECT_TRUE(car->Arrived());
     EXPECT_TRUE(rt.Active("Player"));
     EXPECT_TRUE(rt.ControlsOn());
-    EXPECT_FALSE(rt.Active("Episodes/Episode1/Env/CineEp1/Level0Car"));
+    EXPECT_FALSE(rt.Active("Episodes/Episode5/Env/CineEp5/Level0Car"));
 }
 
 TEST(GamePlayCinematicsRun, BridgeIsGoneWhenEpisodeFourContinuesAtLevelThree) {
