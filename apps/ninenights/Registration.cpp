@@ -45,6 +45,7 @@
 #include "game/armed/ZombieScriptSteps.h"
 #include "game/cinematics/CinematicsTypes.h"
 #include "game/episode/EpisodeTypes.h"
+#include "game/interactables/InteractablesTypes.h"
 #include "game/monetization/MonetizationTypes.h"
 #include "game/player/PlayerScriptSteps.h"
 #include "game/player/PlayerTypes.h"
@@ -151,6 +152,7 @@ void RegisterAllTypes() {
     game::RegisterEpisodeTypes();
     game::RegisterPlayerTypes();
     game::RegisterWeaponTypes();
+    game::RegisterInteractablesTypes();
     game::RegisterZombieTypes();
     game::RegisterArmedTypes();
     game::RegisterCinematicsTypes();

@@ -4,6 +4,7 @@
 #include "game/cinematics/AIPath.h"
 #include "game/cinematics/Audi_AIControl.h"
 #include "game/cinematics/CAmLookAt.h"
+#include "game/cinematics/PlayerTwoManager.h"
 #include "game/cinematics/Walk.h"
 #include "game/cinematics/WoodBridge.h"
 #include "game/cinematics/ZombieCineWalk.h"
@@ -18,6 +19,7 @@ void RegisterCinematicsTypes() {
     r.Register<ZombieCineWalk>("ZombieCineWalk");
     r.Register<CAmLookAt>("CAmLookAt");
     r.Register<WoodBridge>("WoodBridge");
+    r.Register<PlayerTwoManager>("PlayerTwoManager");
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #pragma once
-// Registers the cinematic actors' component types: "AIPath", "Audi_AIControl", "Walk",
-// "ZombieCineWalk", "CAmLookAt", "WoodBridge".
+// Registration of the cinematics subsystem's component types (actors driven in cinematics and
+// levels): "AIPath", "Audi_AIControl", "Walk", "ZombieCineWalk", "CAmLookAt", "WoodBridge",
+// "PlayerTwoManager". Idempotent.
 namespace game {
 
 void RegisterCinematicsTypes();

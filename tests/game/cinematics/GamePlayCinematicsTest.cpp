@@ -52,8 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Cinematic{5, 0, "Episodes/Episode5/Env/CineEp5/Level0Car", "Episodes/Episode5/Env/CineEp5/Car"},
                       Cinematic{7, 0, "Episodes/Episode7/Env/CineEp7/Level0Walk",
                                 "Episodes/Episode7/Env/CineEp7/Level0Walk/Walker"},
-                      Cinematic{6, 0, "Episodes/Episode6/Env/CineEp6/Level0Cat",
-                                "Episodes/Episode6/Env/CineEp6/Level0Cat/CineZombie"},
+                      Cinematic{3, 1, "Episodes/Episode3/Env/CineEp3/Level1Cat",
+                                "Episodes/Episode3/Env/CineEp3/Level1Cat/CineZombie"},
                       Cinematic{4, 2, "Episodes/Episode4/Env/CineEp4/Level2Bridge",
                                 "Episodes/Episode4/Env/CineEp4/WoodBridge"}),
     [](const ::testing::TestParamInfo<Cinematic>& i) { return "Episode" + std::to_string(i.param.episode); });
