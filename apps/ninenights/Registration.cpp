@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 #include <variant>
 
@@ -95,6 +96,34 @@ void RegisterInputSteps(engine::ScriptRunner& r) {
                                const std::string e = engine::Input::HoldKey(name, secs);
                                return e.empty() ? StepStatus::Done : Refused(s, "a key, got " + e);
                            }});
+    // A real pointer click: the pointer moves to the element's centre and the left mouse button goes
+    // down for one frame, through the same input path as a mouse (so a captured pointer or a gun
+    // behind the button see what they would).
+    r.RegisterStep("pointer_click", {NeedString, [](const Json& v, StepState& s, engine::ScriptRunner&) {
+                                         std::string err;
+                                         engine::ScriptTarget t = engine::ScriptTargets::Resolve(v.get<std::string>(), &err);
+                                         if (!t.object) return Refused(s, "an interface element, got " + err);
+                                         const auto at = engine::Ui::ScreenCentre(*t.object);
+                                         engine::InputSystem* input = engine::InputSystem::Current();
+                                         if (!at || !input) return Refused(s, "an element laid out on a canvas");
+                                         input->Devices().pointer = *at;
+                                         const std::string e = engine::Input::PressButton("MouseLeft");
+                                         return e.empty() ? StepStatus::Done : Refused(s, e);
+                                     }});
+    r.RegisterStep("expect_pointer",
+                   {[](const Json& v) -> std::string {
+                        return v.is_object() && v.contains("captured") && v["captured"].is_boolean()
+                                   ? ""
+                                   : "expected {\"captured\": true or false}";
+                    },
+                    [](const Json& v, StepState& s, engine::ScriptRunner&) {
+                        const bool want = v["captured"].get<bool>();
+                        const bool got = engine::Input::PointerCaptured();
+                        if (got == want) return StepStatus::Done;
+                        return Refused(s, fmt::format("a {} pointer, got a {} one", want ? "captured" : "free",
+                                                      got ? "captured" : "free"));
+                    },
+                    true});
     r.RegisterStep("click", {NeedString, [](const Json& v, StepState& s, engine::ScriptRunner&) {
                                  std::string err;
                                  engine::ScriptTarget t = engine::ScriptTargets::Resolve(v.get<std::string>(), &err);
@@ -266,8 +295,8 @@ int RunWindowed(engine::Runtime& rt, const ProgramOptions& o, engine::ScriptRunn
         const auto now = std::chrono::steady_clock::now();
         const float dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
         last = now;
-        // Mouse look in gameplay; a free pointer in menus and while time stands still (panels).
-        host.SetCursorLocked(rt.Scenes().ActiveSceneName() == "GamePlay" && engine::Time::TimeScale() > 0.0f);
+        // Mouse look while the game asks for it and no panel, menu or cinematic shows buttons.
+        if (auto* input = engine::InputSystem::Current()) host.SetCursorLocked(input->PointerCaptured());
         rt.Frame(dt);
         host.Present();
     }

@@ -54,6 +54,36 @@ Vec2 Input::ScreenSize() {
     return s ? s->ScreenSize() : Vec2(1280.0f, 720.0f);
 }
 
+void Input::RequestPointerCapture() {
+    if (InputSystem* s = InputSystem::Current()) s->RequestPointerCapture();
+}
+bool Input::PointerCaptured() {
+    InputSystem* s = InputSystem::Current();
+    return s && s->PointerCaptured();
+}
+bool Input::TouchSeen() {
+    InputSystem* s = InputSystem::Current();
+    return s && s->TouchSeen();
+}
+bool Input::IsToggle(std::string_view button) {
+    InputSystem* s = InputSystem::Current();
+    return s ? s->IsToggle(button) : InputBindings::Defaults().toggles.count(button) > 0;
+}
+bool Input::FlipRequested(std::string_view button, bool on) {
+    if (IsToggle(button)) return GetButtonDown(button);
+    return on ? GetButtonUp(button) : GetButtonDown(button);
+}
+void Input::SetToggle(std::string_view button, bool toggle) {
+    if (InputSystem* s = InputSystem::Current()) s->SetToggle(button, toggle);
+}
+
+void Input::SetInvertY(bool invert) {
+    if (InputSystem* s = InputSystem::Current()) s->SetInvertY(invert);
+}
+void Input::SetDeadZones(float leftStick, float rightStick) {
+    if (InputSystem* s = InputSystem::Current()) s->SetDeadZones(leftStick, rightStick);
+}
+
 std::string Input::SetScriptedAxis(std::string_view name, float value, float seconds) {
     InputSystem* s = InputSystem::Current();
     return s ? s->SetScriptedAxis(name, value, seconds) : kNoSystem;

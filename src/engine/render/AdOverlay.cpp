@@ -140,6 +140,8 @@ void AdOverlay::Input() {
     InputSystem* input = InputSystem::Current();
     if (!ads || !input) return;
     const Vec2 screen = input->ScreenSize();
+    // A full-screen ad needs the pointer on its close control, never on the look (or the gun).
+    if (ads->IsAdShowing()) input->RequestFreePointer();
     const bool taken = HandlePointer(*ads, screen, input->Devices().pointer, input->Physical().Down(Key::MouseLeft),
                                      input->Physical().Held(Key::MouseLeft), input->Physical().Up(Key::MouseLeft));
     if (taken) input->ClaimPointer();
