@@ -34,6 +34,7 @@ TEST_F(CarTest, DrivesItsRouteAndStopsDeadAtTheLastNode) {
     const engine::Vec3 start = Pos();
     rt.Seconds(2.0);
     EXPECT_GT(car->CurrentSpeed, 0.0f);
+    EXPECT_EQ(car->CurrentSpeed, std::trunc(car->CurrentSpeed)) << "a whole number";
     EXPECT_GT(Pos().z - start.z, 2.0f) << "drives forward";
     int frames = 0;
     while (!car->Arrived() && frames < 60 * 30) {
@@ -188,13 +189,10 @@ TEST_F(CarTest, ClearedEmptyAndZeroInputsNeverReadOutOfRangeOrDivideByZero) {
     rt.Frames(2);
 }
 
-TEST_F(CarTest, SpeedRoundsHalvesToEvenAndTheEngineFollowsIt) {
+TEST_F(CarTest, EngineClipAndPitchFollowTheSpeed) {
     ASSERT_TRUE(rt.StartFixture());
     Audi_AIControl* car = Car();
     rt.Frames(2);
-    // speed = radius x 6 x rpm x 60 / 1000; with radius 0.38 the factor is 0.1368.
-    EXPECT_EQ(std::nearbyint(2.5f), 2.0f);
-    EXPECT_EQ(std::nearbyint(3.5f), 4.0f);
     car->EngineSound();
     EXPECT_EQ(car->engine->ClipName(), car->Idle);
     EXPECT_FLOAT_EQ(car->engine->Pitch(), 1.0f);
@@ -205,6 +203,7 @@ TEST_F(CarTest, SpeedRoundsHalvesToEvenAndTheEngineFollowsIt) {
     car->CurrentSpeed = 2.0f;
     car->EngineSound();
     EXPECT_EQ(car->engine->ClipName(), car->Idle);
+    EXPECT_TRUE(car->engine->Loop());
 }
 
 TEST_F(CarTest, SensorBrakesForAnotherCarAheadOnly) {
