@@ -14,11 +14,11 @@ const char* const kNoSystem = "no input system is installed";
 
 const InputLayer& Input::Controls() {
     InputSystem* s = InputSystem::Current();
-    return s ? s->Controls() : Neutral();
+    return s && !s->InputClaimed() ? s->Controls() : Neutral();
 }
 const InputLayer& Input::Fire() {
     InputSystem* s = InputSystem::Current();
-    return s ? s->Fire() : Neutral();
+    return s && !s->InputClaimed() ? s->Fire() : Neutral();
 }
 
 float Input::GetAxis(std::string_view name) { return Controls().GetAxis(name); }

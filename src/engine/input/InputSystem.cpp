@@ -125,9 +125,14 @@ void InputSystem::Input() {
     updatedFrame_ = Time::FrameCount();
 }
 
+std::string InputSystem::Logged(std::string refusal, ScriptedCall call) {
+    if (recordCalls_ && refusal.empty()) calls_.push_back(std::move(call));
+    return refusal;
+}
+
 std::string InputSystem::SetScriptedAxis(std::string_view name, float value, float seconds) {
-    if (name == "Fire") return fire_.HoldAxis("Jump", value, seconds);
-    return controls_.HoldAxis(name, value, seconds);
+    std::string e = name == "Fire" ? fire_.HoldAxis("Jump", value, seconds) : controls_.HoldAxis(name, value, seconds);
+    return Logged(std::move(e), {ScriptedCall::Kind::Axis, std::string(name), value, seconds});
 }
 
 std::string InputSystem::HoldPhysical(Key key, float seconds) {
@@ -137,24 +142,27 @@ std::string InputSystem::HoldPhysical(Key key, float seconds) {
 }
 
 std::string InputSystem::PressButton(std::string_view name) {
-    if (bindings_.controls.buttons.count(name)) return controls_.PressButton(name);
-    if (auto k = KeyFromName(name)) {
-        keyPresses_.set(static_cast<size_t>(*k));
-        return "";
-    }
-    return controls_.PressButton(name);  // a fed button, or the refusal
+    std::string e;
+    if (bindings_.controls.buttons.count(name)) e = controls_.PressButton(name);
+    else if (auto k = KeyFromName(name)) keyPresses_.set(static_cast<size_t>(*k));
+    else e = controls_.PressButton(name);  // a fed button, or the refusal
+    return Logged(std::move(e), {ScriptedCall::Kind::Press, std::string(name)});
 }
 
 std::string InputSystem::HoldButton(std::string_view name, float seconds) {
-    if (bindings_.controls.buttons.count(name)) return controls_.HoldButton(name, seconds);
-    if (auto k = KeyFromName(name)) return HoldPhysical(*k, seconds);
-    return controls_.HoldButton(name, seconds);
+    std::string e;
+    if (bindings_.controls.buttons.count(name)) e = controls_.HoldButton(name, seconds);
+    else if (auto k = KeyFromName(name)) e = HoldPhysical(*k, seconds);
+    else e = controls_.HoldButton(name, seconds);
+    return Logged(std::move(e), {ScriptedCall::Kind::HoldButton, std::string(name), 0.0f, seconds});
 }
 
 std::string InputSystem::HoldKey(std::string_view name, float seconds) {
-    if (auto k = KeyFromName(name)) return HoldPhysical(*k, seconds);
-    if (bindings_.controls.buttons.count(name)) return controls_.HoldButton(name, seconds);
-    return fmt::format("no key or button named '{}'", name);
+    std::string e;
+    if (auto k = KeyFromName(name)) e = HoldPhysical(*k, seconds);
+    else if (bindings_.controls.buttons.count(name)) e = controls_.HoldButton(name, seconds);
+    else e = fmt::format("no key or button named '{}'", name);
+    return Logged(std::move(e), {ScriptedCall::Kind::HoldKey, std::string(name), 0.0f, seconds});
 }
 
 }  // namespace engine

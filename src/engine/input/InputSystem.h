@@ -8,6 +8,8 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Subsystem.h"
 #include "engine/input/DeviceState.h"
@@ -50,6 +52,13 @@ public:
     // reads as not pressed for everyone else until the next input update.
     void ClaimPointer() { pointerClaimedFrame_ = updatedFrame_; }
     bool PointerClaimed() const { return pointerClaimedFrame_ == updatedFrame_ && updatedFrame_ != 0; }
+    // A full-screen advertisement takes every input of this frame: the game's axes, buttons and keys
+    // read as neutral, so nothing behind it (a pause panel, the gun) reacts.
+    void ClaimAllInput() {
+        ClaimPointer();
+        inputClaimedFrame_ = updatedFrame_;
+    }
+    bool InputClaimed() const { return inputClaimedFrame_ == updatedFrame_ && updatedFrame_ != 0; }
 
     // Pointer capture (mouse look). Game code asks for it in every frame it wants it; the canvas asks
     // for a free pointer in every frame it shows a button the pointer must reach. Both are settled at
@@ -87,8 +96,20 @@ public:
     // A physical key, else a virtual button of the controls.
     std::string HoldKey(std::string_view name, float seconds);
 
+    // What scripts asked of the input since the last take, in order, while recording is on (a
+    // recorded run replays them at the same frames).
+    struct ScriptedCall {
+        enum class Kind { Axis, Press, HoldButton, HoldKey } kind;
+        std::string name;
+        float value = 0;
+        float seconds = 0;
+    };
+    void RecordScriptedCalls(bool on) { recordCalls_ = on; }
+    std::vector<ScriptedCall> TakeScriptedCalls() { return std::exchange(calls_, {}); }
+
 private:
     std::string HoldPhysical(Key key, float seconds);
+    std::string Logged(std::string refusal, ScriptedCall call);
 
     InputBindings bindings_;
     InputLayer controls_{"controls"};
@@ -104,7 +125,10 @@ private:
     bool invertY_ = false;
     Vec2 screenSize_;
     uint64_t pointerClaimedFrame_ = 0;
+    uint64_t inputClaimedFrame_ = 0;
     uint64_t updatedFrame_ = 0;
+    bool recordCalls_ = false;
+    std::vector<ScriptedCall> calls_;
 };
 
 }  // namespace engine

@@ -144,7 +144,11 @@ void AdOverlay::Input() {
     if (ads->IsAdShowing()) input->RequestFreePointer();
     const bool taken = HandlePointer(*ads, screen, input->Devices().pointer, input->Physical().Down(Key::MouseLeft),
                                      input->Physical().Held(Key::MouseLeft), input->Physical().Up(Key::MouseLeft));
-    if (taken) input->ClaimPointer();
+    if (ads->IsAdShowing()) {
+        input->ClaimAllInput();  // the ad covers the game: no key or button reaches what lies behind
+    } else if (taken) {
+        input->ClaimPointer();
+    }
 }
 
 }  // namespace engine

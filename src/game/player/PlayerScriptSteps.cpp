@@ -92,8 +92,7 @@ StepStatus RunWalk(const Json& v, StepState& s, engine::ScriptRunner&) {
     const double now = engine::Time::RealTime();
     if (v.contains("axis")) {
         const float seconds = v["for"].get<float>();
-        if (!s.started) {
-            s.started = true;
+        if (s.startFrame == engine::Time::FrameCount()) {  // the runner has marked the step started
             s.startReal = now;
             const std::string e = engine::Input::SetScriptedAxis(v["axis"].get<std::string>(), v["value"].get<float>(), seconds);
             if (!e.empty()) return Fail(s, "a movement axis, got " + e);
