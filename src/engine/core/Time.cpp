@@ -18,7 +18,9 @@ float Time::UnscaledDeltaTime() { return Mutable().unscaledDelta; }
 float Time::TimeScale() { return Mutable().scale; }
 void Time::SetTimeScale(float scale) {
     Mutable().scale = std::isfinite(scale) ? std::max(0.0f, scale) : 1.0f;
+    ++Mutable().scaleWrites;
 }
+uint64_t Time::TimeScaleWrites() { return Mutable().scaleWrites; }
 double Time::SinceStart() { return Mutable().scaled; }
 double Time::RealTime() { return Mutable().real; }
 uint64_t Time::FrameCount() { return Mutable().frames; }

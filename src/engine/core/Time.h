@@ -16,6 +16,9 @@ public:
     static float FixedDeltaTime() { return kFixedStep; }
     static float TimeScale();
     static void SetTimeScale(float scale);  // clamped to >= 0
+    // Counts every SetTimeScale: whoever stopped the clock for a while can tell whether anyone else
+    // set it meanwhile (and then leaves it as they left it).
+    static uint64_t TimeScaleWrites();
     static double SinceStart();             // scaled seconds since the run started
     static double RealTime();               // unscaled seconds since the run started
     static uint64_t FrameCount();
@@ -26,6 +29,7 @@ public:
         float delta = 0, unscaledDelta = 0, scale = 1;
         double scaled = 0, real = 0;
         uint64_t frames = 0;
+        uint64_t scaleWrites = 0;
         bool inPhysics = false;
     };
     static Clock& Mutable();

@@ -201,11 +201,14 @@ void MonetizationManager::HideBigBanner() {
 void MonetizationManager::FullScreenBegins() {
     if (!timeScaleBeforeAd_) timeScaleBeforeAd_ = engine::Time::TimeScale();
     engine::Time::SetTimeScale(0.0f);
+    scaleWritesAtAd_ = engine::Time::TimeScaleWrites();
 }
 
 void MonetizationManager::FullScreenEnds() {
     if (!timeScaleBeforeAd_) return;
-    engine::Time::SetTimeScale(*timeScaleBeforeAd_);
+    // Only when nobody else set the clock while the ad was up: a scene set-up or a panel that did
+    // (Home from the pause panel, a pause opened behind an ad) owns the time scale now.
+    if (engine::Time::TimeScaleWrites() == scaleWritesAtAd_) engine::Time::SetTimeScale(*timeScaleBeforeAd_);
     timeScaleBeforeAd_.reset();
 }
 

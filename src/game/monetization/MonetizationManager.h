@@ -10,6 +10,7 @@
 // the time scale is put back to what it was before the ad (an ad shown from the pause panel leaves
 // the game paused).
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -139,6 +140,7 @@ private:
     inline static engine::Ref<MonetizationManager> instance_;
     bool duplicate_ = false;
     std::optional<float> timeScaleBeforeAd_;
+    uint64_t scaleWritesAtAd_ = 0;
 };
 
 }  // namespace game
