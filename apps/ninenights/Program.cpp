@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <fmt/format.h>
 
 #include "Registration.h"
@@ -23,6 +24,8 @@ namespace fs = std::filesystem;
 using engine::Log;
 
 namespace {
+constexpr long long kLogFileBytes = 8ll << 20;  // then the file rotates
+
 std::string DefaultDataDir() {
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/ninenights";
     if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/ninenights";
@@ -75,6 +78,27 @@ int Run(const ProgramOptions& o) {
         return 3;
     }
 
+    // A window run keeps its log in the data folder (the previous run's in ninenights.log.1) and
+    // stays quiet on the console unless asked; headless runs, scripts and screenshots print it.
+    std::unique_ptr<engine::FileSink> logFile;
+    const bool windowRun = !o.headless && o.screenshot.empty() && o.script.empty();
+    if (windowRun) {
+        logFile = std::make_unique<engine::FileSink>((fs::path(dataDir) / "ninenights.log").string(),
+                                                     kLogFileBytes, 2);
+        logFile->Rotate();
+        if (logFile->IsOpen()) {
+            Log::AddSink(logFile.get());
+            if (!o.log) Log::SetConsole(false);
+        }
+    }
+    struct LogFileOff {
+        engine::FileSink* sink;
+        ~LogFileOff() {
+            if (sink) Log::RemoveSink(sink);
+            Log::SetConsole(true);
+        }
+    } logFileOff{logFile && logFile->IsOpen() ? logFile.get() : nullptr};
+
     engine::Runtime runtime;
     engine::ContentScenes scenes;
     runtime.Scenes().SetSource(&scenes);
@@ -101,6 +125,7 @@ int Run(const ProgramOptions& o) {
             ShutdownServices(runtime);
             return windowed;
         }
+        Log::SetConsole(true);
         Log::Warning("no window could be opened; running headless");
     }
 

@@ -20,6 +20,7 @@ struct ProgramOptions {
     float frameTime = 1.0f / 60.0f;
     std::string screenshot;        // windowed: render and write a PNG, then exit
     std::vector<std::string> ads;  // advertising simulation overrides, key=value
+    bool log = false;              // windowed: print the log on the console too (it always goes to the file)
 };
 
 // Exit code of the run: the script's verdict (0 passed, 1 a check failed, 2 malformed script), or

@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
     app.add_option("--frame-time", o.frameTime, "seconds per frame in headless runs (default 1/60)")
         ->check(CLI::Range(0.0001, 1.0));
     app.add_option("--screenshot", o.screenshot, "render, write a PNG to FILE and exit");
+    app.add_flag("--log", o.log, "print the log on the console in a window run (it always goes to <data>/ninenights.log)");
     app.add_option("--ads", o.ads, "advertising simulation override key=value (repeatable)");
     auto* checkOpt = app.add_option("--check-content", check, "validate every content file in DIR and exit")
                          ->expected(0, 1);

@@ -4,6 +4,7 @@
 #include "game/state/AudioClips.h"
 #include "game/state/GameManager.h"
 #include "game/state/SaveData.h"
+#include "game/state/SaveNotice.h"
 #include "game/state/SoundManager.h"
 
 namespace game {
@@ -12,6 +13,7 @@ void RegisterStateTypes() {
     auto& r = engine::TypeRegistry::Instance();
     r.Register<GameManager>("GameManager");
     r.Register<SaveData>("SaveData");
+    r.Register<SaveNotice>("SaveNotice");
     r.Register<SoundManager>("SoundManager");
     r.Register<AudioClips>("AudioClips");
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Registers the game-state component types by name for content: "GameManager", "SaveData",
-// "SoundManager", "AudioClips".
+// "SaveNotice", "SoundManager", "AudioClips".
 namespace game {
 void RegisterStateTypes();
 }

@@ -18,6 +18,7 @@
 #include "engine/store/MemoryStore.h"
 #include "engine/store/StoreService.h"
 #include "engine/timeline/TimelineTypes.h"
+#include "engine/ui/UiTypes.h"
 #include "game/state/GameData.h"
 #include "game/state/SingletonStates.h"
 #include "game/state/StateTypes.h"
@@ -35,6 +36,7 @@ public:
         // Templates are only read, so their parsed files are kept across tests.
         engine::AssetLibrary::Clear();
         game::RegisterStateTypes();
+        engine::RegisterUiTypes();  // the bootstrap template holds the save notice canvas
         engine::RegisterAudioTypes();
         engine::RegisterTimelineTypes();
         runtime = std::make_unique<engine::Runtime>();
