@@ -29,7 +29,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 class GameTestRuntime {
 public:
-    GameTestRuntime() {
+    // `diskStore`, when given, replaces the memory store (then `store` is null).
+    explicit GameTestRuntime(std::unique_ptr<engine::KeyValueStore> diskStore = nullptr) {
         engine::Log::SetConsole(false);
         engine::ContentRoot::Set("content");
         // The record asset is shared for a run and changed in place: every test is a fresh run.
@@ -40,9 +41,13 @@ public:
         engine::RegisterAudioTypes();
         engine::RegisterTimelineTypes();
         runtime = std::make_unique<engine::Runtime>();
-        auto owned = std::make_unique<engine::MemoryStore>();
-        store = owned.get();
-        runtime->AddSubsystem(std::make_unique<engine::StoreService>(std::move(owned)));
+        if (diskStore) {
+            runtime->AddSubsystem(std::make_unique<engine::StoreService>(std::move(diskStore)));
+        } else {
+            auto owned = std::make_unique<engine::MemoryStore>();
+            store = owned.get();
+            runtime->AddSubsystem(std::make_unique<engine::StoreService>(std::move(owned)));
+        }
         game::SingletonStates::Install(*runtime);
         runtime->AddSubsystem(std::make_unique<engine::AudioSystem>());
         runtime->Scenes().SetSource(&scenes);
