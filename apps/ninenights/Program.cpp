@@ -85,7 +85,7 @@ int Run(const ProgramOptions& o) {
     if (windowRun) {
         logFile = std::make_unique<engine::FileSink>((fs::path(dataDir) / "ninenights.log").string(),
                                                      kLogFileBytes, 2);
-        logFile->Rotate();
+        if (logFile->Size() > 0) logFile->Rotate();
         if (logFile->IsOpen()) {
             Log::AddSink(logFile.get());
             if (!o.log) Log::SetConsole(false);

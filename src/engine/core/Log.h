@@ -70,6 +70,7 @@ public:
     FileSink& operator=(const FileSink&) = delete;
     void Write(Severity severity, std::string_view text) override;
     bool IsOpen() const { return file_ != nullptr; }
+    long long Size() const { return size_; }
     // Moves the current file to "<file>.1" (and the older ones along) and starts a new one.
     void Rotate();
 

@@ -69,7 +69,8 @@ bool SaveData::SaveDataLocally() {
                            "; the progress is kept and saving is tried again at the next save");
         return false;
     }
-    saveProblem_.clear();
+    // Nothing new to write also succeeds; the store may still be unable to take the next change.
+    saveProblem_ = store.WriteProblem();
     engine::Log::Info("Game Saved Data" + text);
     return true;
 }
