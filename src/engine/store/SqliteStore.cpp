@@ -354,7 +354,9 @@ void SqliteStore::Open() {
 
 void SqliteStore::NotOpen(const OpenFailure& failure) {
     notOpenReason_ = failure.reason;
-    problem_ = def_.readOnly ? "the save file cannot be read" : PlayerReason(failure.code, path_);
+    std::error_code ec;
+    unreadFile_ = fs::exists(fs::symlink_status(path_, ec));
+    problem_ = def_.readOnly || unreadFile_ ? "the save file cannot be read" : PlayerReason(failure.code, path_);
     Log::Error(fmt::format(
         "Key-value store {} cannot be opened ({}); values are kept in memory only and will not be saved",
         path_, failure.reason));
@@ -364,6 +366,15 @@ void SqliteStore::NotOpen(const OpenFailure& failure) {
 // progress lands once space is freed or the permissions are mended). Entries the file holds that
 // memory does not (it could not be read at start) are taken in; memory wins for the others.
 bool SqliteStore::ReopenForWriting(std::string* reason, int* code) {
+    // A file that could not be read at open holds progress this run never saw: writing into it
+    // would put a new game over it. It is left as it is; the next start reads it.
+    std::error_code ec;
+    if (unreadFile_ && fs::exists(fs::symlink_status(path_, ec))) {
+        *reason = "it could not be read when the game started and is left as it is";
+        *code = SQLITE_CANTOPEN;
+        problem_ = "the save file cannot be read";
+        return false;
+    }
     // The reading connection goes first: SQLite shares the WAL index between the connections of one
     // process, and one opened for reading would keep it read-only for the new one.
     db_.reset();
@@ -514,7 +525,14 @@ bool SqliteStore::Flush() {
     if (!db_ || !db_->CanWrite()) {
         std::string reason;
         int code = SQLITE_CANTOPEN;
-        if (!ReopenForWriting(&reason, &code)) return failed("cannot be written: " + reason, code);
+        if (!ReopenForWriting(&reason, &code)) {
+            if (unreadFile_) {
+                Log::Error(fmt::format("Key-value store {}: flush failed ({}); {} changed entries stay in memory",
+                                       path_, reason, dirty_.size()));
+                return false;
+            }
+            return failed("cannot be written: " + reason, code);
+        }
     }
 
     std::vector<std::pair<const std::string*, const StoreValue*>> rows;

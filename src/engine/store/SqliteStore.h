@@ -19,7 +19,8 @@
 // - A store that cannot be written (no permission, a read-only drive or folder, a full disk) is
 //   opened for reading, so the saved values load, with one error line; changes stay in memory and
 //   every flush tries to write again. When it cannot even be read the store runs in memory only and
-//   the file on disk is left untouched.
+//   the file on disk is left untouched for the rest of the run (it holds progress this run never
+//   saw; the next start reads it).
 //
 // Each entry is a row (key, type, value) with type "int", "float" or "string", so values keep their
 // type across runs. Rows that cannot be read back (unknown type, value of the wrong kind) are
@@ -101,6 +102,7 @@ private:
     std::string notOpenReason_;                 // why db_ is empty, for flush errors
     std::string problem_;                       // WriteProblem()
     bool closed_ = false;                       // Close() or Abandon() ran
+    bool unreadFile_ = false;                   // a file was there and could not be read: never written
 };
 
 }  // namespace engine

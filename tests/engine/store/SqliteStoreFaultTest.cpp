@@ -97,7 +97,7 @@ const PlaceFault kPlaceFaults[] = {
      [](const std::string&, const std::string& p) {
          fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write);
      },
-     "the save file may not be written", false},
+     "the save file cannot be read", false},
 };
 
 class SqliteStorePlaceFault : public SqliteStoreFaultTest, public ::testing::WithParamInterface<PlaceFault> {};
@@ -123,6 +123,12 @@ TEST_P(SqliteStorePlaceFault, LoadsWhatItCanKeepsTheFileTellsWhyAndTheNextFlushA
             CHECK_THAT(s.WriteProblem() == fault.problem);
             CHECK_THAT(s.PendingCount() == 1u);
             fault.mend(dir, path);
+            if (!fault.readable) {
+                // What this run never read is never written over: the next start reads it.
+                CHECK_THAT(!s.Flush());
+                CHECK_THAT(ReadBytes(path) == before);
+                return "";
+            }
             CHECK_THAT(s.Flush());
             CHECK_THAT(s.WriteProblem().empty());
         }
@@ -130,11 +136,14 @@ TEST_P(SqliteStorePlaceFault, LoadsWhatItCanKeepsTheFileTellsWhyAndTheNextFlushA
         SqliteStore again({.path = path});
         CHECK_THAT(again.IsWritable());
         CHECK_THAT(again.GetString("gameDatakey") == "{\"Diamonds\":130}");
-        CHECK_THAT(again.GetInt("KeyDoor1") == 1);  // taken in from the file once it could be read
+        CHECK_THAT(again.GetInt("KeyDoor1") == 1);
         return "";
     });
     EXPECT_FALSE(fs::exists(path + ".corrupt-1"));
-    (void)before;
+    if (!fault.readable) {
+        SqliteStore again({.path = path});  // mended and started again: the old progress loads
+        EXPECT_EQ(again.GetString("gameDatakey"), "{\"Diamonds\":120}");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, SqliteStorePlaceFault, ::testing::ValuesIn(kPlaceFaults),
