@@ -23,7 +23,7 @@ endfunction()
 function(nn_game_scene_test target)
   target_link_libraries(${target} PRIVATE nn_ui nn_audio nn_physics nn_nav nn_animation nn_timeline nn_render
                         nn_game_state nn_game_episode)
-  foreach(m player zombie armed)
+  foreach(m player interactables zombie armed cinematics frontend monetization)
     if(TARGET nn_game_${m})
       string(TOUPPER ${m} upper)
       target_link_libraries(${target} PRIVATE nn_game_${m})

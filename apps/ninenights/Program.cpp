@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <memory>
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
+#include "ContentLocator.h"
 #include "Registration.h"
 #include "engine/content/ContentChecker.h"
 #include "engine/content/ContentRoot.h"
@@ -44,7 +46,13 @@ void Bootstrap(const std::string& firstScene) {
 }
 }  // namespace
 
-int CheckContent(const std::string& dir) {
+int CheckContent(const std::string& given) {
+    const ContentLocation content = LocateContent(given);
+    if (content.dir.empty()) {
+        Log::Error(content.error);
+        return 1;
+    }
+    const std::string& dir = content.dir;
     RegisterAllTypes();
     const auto errors = engine::ContentChecker::CheckAll(dir);
     for (const auto& e : errors) Log::Error(e);
@@ -53,7 +61,12 @@ int CheckContent(const std::string& dir) {
 }
 
 int Run(const ProgramOptions& o) {
-    if (!o.contentDir.empty()) engine::ContentRoot::Set(o.contentDir);
+    const ContentLocation content = LocateContent(o.contentDir);
+    if (content.dir.empty()) {
+        Log::Error(content.error);
+        return 3;
+    }
+    engine::ContentRoot::Set(content.dir);
     RegisterAllTypes();
 
     engine::ScriptRunner runner;
@@ -110,8 +123,15 @@ int Run(const ProgramOptions& o) {
     if (first.empty() && doc.is_object() && doc.contains("scene")) first = doc["scene"].get<std::string>();
     const auto sceneList = engine::ContentSettings::Scenes();
     if (first.empty() && !sceneList.empty()) first = sceneList.front();
+    const auto available = AvailableScenes(content.dir, sceneList);
     if (first.empty()) {
-        Log::Error("no scene to start: give --scene or list scenes in content/settings.json");
+        Log::Error(fmt::format("no scene to start: {}/settings.json lists no scenes; give --scene NAME{}", content.dir,
+                               available.empty() ? std::string{} : " (one of: " + fmt::format("{}", fmt::join(available, ", ")) + ")"));
+        return 3;
+    }
+    if (!scenes.Exists(first)) {
+        Log::Error(fmt::format("no scene named '{}' in {}; the scenes are: {}", first, content.dir,
+                               available.empty() ? std::string{"none"} : fmt::format("{}", fmt::join(available, ", "))));
         return 3;
     }
     Bootstrap(first);

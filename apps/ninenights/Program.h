@@ -26,7 +26,8 @@ struct ProgramOptions {
 // Exit code of the run: the script's verdict (0 passed, 1 a check failed, 2 malformed script), or
 // 0 for a plain run, 3 for a start-up failure.
 int Run(const ProgramOptions& options);
-// Validates every content file; prints each problem; 0 when all is well, 1 otherwise.
+// Validates every content file; prints each problem; 0 when all is well, 1 otherwise. An empty
+// `dir` means the content the game would play (see ContentLocator.h).
 int CheckContent(const std::string& dir);
 
 }  // namespace ninenights

@@ -18,6 +18,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/AdOverlay.h"
 #include "engine/nav/NavSettings.h"
 #include "engine/nav/NavSystem.h"
 #include "engine/nav/NavTypes.h"
@@ -43,6 +44,7 @@
 #include "game/armed/ArmedTypes.h"
 #include "game/armed/ZombieScriptSteps.h"
 #include "game/episode/EpisodeTypes.h"
+#include "game/monetization/MonetizationTypes.h"
 #include "game/player/PlayerScriptSteps.h"
 #include "game/player/PlayerTypes.h"
 #include "game/player/WeaponManager.h"
@@ -150,6 +152,7 @@ void RegisterAllTypes() {
     game::RegisterWeaponTypes();
     game::RegisterZombieTypes();
     game::RegisterArmedTypes();
+    game::RegisterMonetizationTypes();
     engine::RegisterAnimationTypes();
     engine::RegisterTimelineTypes();
 }
@@ -175,8 +178,13 @@ bool InstallServices(engine::Runtime& rt, const HostOptions& host, const Json& s
     rt.AddSubsystem(std::make_unique<engine::AdsSystem>(
         engine::AdsSystemDef{.settings = ads, .headless = host.headless, .waitForWorker = host.headless}));
     rt.AddSubsystem(std::make_unique<engine::InputSystem>());
+    // Windowed, a shown ad waits for its close control; the overlay draws it and takes the pointer
+    // before the canvas can.
+    if (!host.headless) rt.AddSubsystem(std::make_unique<engine::AdOverlay>());
     rt.AddSubsystem(std::make_unique<engine::UiSystem>());
-    rt.AddSubsystem(std::make_unique<engine::PhysicsSystem>());
+    engine::PhysicsSettings physics;
+    physics.settingsPath = engine::ContentRoot::Path("settings.json");  // the content in use, wherever it lives
+    rt.AddSubsystem(std::make_unique<engine::PhysicsSystem>(physics));
     rt.AddSubsystem(std::make_unique<engine::NavSystem>(engine::NavSettings::FromContent()));
     rt.AddSubsystem(std::make_unique<engine::AnimationSystem>(
         engine::AnimationSystemDef{engine::ContentRoot::Path("controllers")}));

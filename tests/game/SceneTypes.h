@@ -21,6 +21,9 @@
 #if NN_TEST_WITH_ARMED
 #include "game/armed/ArmedTypes.h"
 #endif
+#if NN_TEST_WITH_MONETIZATION
+#include "game/monetization/MonetizationTypes.h"
+#endif
 
 namespace gametest {
 
@@ -43,6 +46,9 @@ inline void RegisterSceneTypes() {
 #endif
 #if NN_TEST_WITH_ARMED
     game::RegisterArmedTypes();
+#endif
+#if NN_TEST_WITH_MONETIZATION
+    game::RegisterMonetizationTypes();  // the bootstrap template holds the advertising manager
 #endif
 }
 

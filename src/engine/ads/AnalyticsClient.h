@@ -19,11 +19,15 @@ public:
     void CheckAndFixDependencies(std::function<void(DependencyStatus)> continuation,
                                  CallbackThread thread = CallbackThread::Worker);
     void SetCollectionEnabled(bool on) { collecting_ = on; }
+    // True for the first caller of this client's life only: the game's start-up check runs once per
+    // launch however many scenes hold a starter.
+    bool BeginStartup() { return !startupBegun_.exchange(true); }
     bool CollectionEnabled() const { return collecting_; }
 
 private:
     std::shared_ptr<AdSimulation> sim_;
     std::atomic<bool> collecting_{false};
+    std::atomic<bool> startupBegun_{false};
 };
 
 }  // namespace engine

@@ -201,6 +201,8 @@ int AnimationController::Parameter(AnimationKey name, ParameterType want, const 
         return -1;
     }
     const ParameterType have = asset_->Parameters()[p].type;
+    // A name used both as a bool and as a trigger is one bool: firing it sets it, resetting clears it.
+    if (want == ParameterType::Trigger && have == ParameterType::Bool) return p;
     if (have != want) {
         ReportOnce(name.hash ^ 0x5bd1e995u,
                    fmt::format("{}: {}('{}') on '{}': the parameter is a {}, not a {}", asset_->Where(), call,

@@ -73,7 +73,8 @@ public:
     float GetFloat(AnimationKey name) const;
     void SetBool(AnimationKey name, bool value);
     bool GetBool(AnimationKey name) const;
-    // Stays set until a transition that tests it fires (it is then consumed) or ResetTrigger.
+    // Stays set until a transition that tests it fires (it is then consumed) or ResetTrigger. On a
+    // bool parameter SetTrigger sets it true and ResetTrigger false (a name used both ways is one bool).
     void SetTrigger(AnimationKey name);
     void ResetTrigger(AnimationKey name);
     bool HasParameter(AnimationKey name) const;

@@ -11,14 +11,20 @@ TypeRegistry& TypeRegistry::Instance() {
 
 const ComponentType& TypeRegistry::Add(std::unique_ptr<ComponentType> t) {
     ComponentType* raw = t.get();
+    owned_.push_back(std::move(t));
     byType_[raw->type] = raw;
-    byName_[raw->name] = std::move(t);
+    byName_[raw->name] = raw;
     return *raw;
+}
+
+const ComponentType& TypeRegistry::Restore(ComponentType& t) {
+    byName_[t.name] = &t;
+    return t;
 }
 
 const ComponentType* TypeRegistry::Find(std::string_view name) const {
     auto it = byName_.find(std::string(name));
-    return it == byName_.end() ? nullptr : it->second.get();
+    return it == byName_.end() ? nullptr : it->second;
 }
 
 const ComponentType* TypeRegistry::Find(std::type_index type) const {
@@ -28,7 +34,7 @@ const ComponentType* TypeRegistry::Find(std::type_index type) const {
 
 std::vector<const ComponentType*> TypeRegistry::All() const {
     std::vector<const ComponentType*> out;
-    for (const auto& [n, t] : byName_) out.push_back(t.get());
+    for (const auto& [n, t] : byName_) out.push_back(t);
     std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->name < b->name; });
     return out;
 }

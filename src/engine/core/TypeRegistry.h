@@ -6,6 +6,7 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
@@ -28,7 +29,7 @@ public:
     template <class T>
     const ComponentType& Register(std::string name) {
         static_assert(std::is_base_of_v<Component, T>);
-        if (auto it = byType_.find(typeid(T)); it != byType_.end()) return *it->second;
+        if (auto it = byType_.find(typeid(T)); it != byType_.end()) return Restore(*it->second);
         auto t = std::make_unique<ComponentType>();
         t->name = name;
         t->info = RecordOf<T>();
@@ -49,7 +50,13 @@ public:
 
 private:
     const ComponentType& Add(std::unique_ptr<ComponentType> t);
-    std::unordered_map<std::string, std::unique_ptr<ComponentType>> byName_;
+    // Registering T again makes its name find T again (a stand-in registered under that name meanwhile
+    // gives way).
+    const ComponentType& Restore(ComponentType& t);
+    // Every type ever registered stays alive: components made from a type whose name was later taken
+    // by another keep a valid type.
+    std::vector<std::unique_ptr<ComponentType>> owned_;
+    std::unordered_map<std::string, ComponentType*> byName_;
     std::unordered_map<std::type_index, ComponentType*> byType_;
 };
 

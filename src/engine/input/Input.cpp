@@ -39,15 +39,15 @@ Vec2 Input::PointerPosition() {
 }
 bool Input::PointerDown() {
     InputSystem* s = InputSystem::Current();
-    return s && s->Physical().Down(Key::MouseLeft);
+    return s && !s->PointerClaimed() && s->Physical().Down(Key::MouseLeft);
 }
 bool Input::PointerHeld() {
     InputSystem* s = InputSystem::Current();
-    return s && s->Physical().Held(Key::MouseLeft);
+    return s && !s->PointerClaimed() && s->Physical().Held(Key::MouseLeft);
 }
 bool Input::PointerUp() {
     InputSystem* s = InputSystem::Current();
-    return s && s->Physical().Up(Key::MouseLeft);
+    return s && !s->PointerClaimed() && s->Physical().Up(Key::MouseLeft);
 }
 Vec2 Input::ScreenSize() {
     InputSystem* s = InputSystem::Current();

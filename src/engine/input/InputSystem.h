@@ -46,6 +46,10 @@ public:
     void SetScreenSize(Vec2 pixels);
     // Frame count at the last update: readers that run in phase 1 too can tell a fresh state.
     uint64_t UpdatedFrame() const { return updatedFrame_; }
+    // Something drawn over the canvas (an advertisement) takes this frame's pointer: the pointer
+    // reads as not pressed for everyone else until the next input update.
+    void ClaimPointer() { pointerClaimedFrame_ = updatedFrame_; }
+    bool PointerClaimed() const { return pointerClaimedFrame_ == updatedFrame_ && updatedFrame_ != 0; }
 
     // Scripted inputs (script steps "axis", "press", "key"). Each returns "" or why it was refused.
     // "Fire" names the fire source's "Jump" axis. Times are seconds of unscaled time, from the next
@@ -68,6 +72,7 @@ private:
     std::map<Key, double> keyHolds_;  // scripted physical keys: unscaled clock until
     std::bitset<kKeyCount> keyPresses_;
     Vec2 screenSize_;
+    uint64_t pointerClaimedFrame_ = 0;
     uint64_t updatedFrame_ = 0;
 };
 

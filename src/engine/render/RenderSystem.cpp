@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ads/AdsSystem.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/render/AdOverlay.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CanvasPainter.h"
 #include "engine/render/DevOverlay.h"
@@ -166,6 +168,14 @@ void RenderSystem::Draw() {
     }
     Gather(frame_);
     PaintCanvas(canvas_, renderer_->ImageSize());
+    if (AdOverlay::Current()) {
+        if (AdsSystem* ads = AdsSystem::Get()) {
+            const PixelSize px = renderer_->ImageSize();
+            const Vec2 screen = canvas_.screenSize.x > 0 ? canvas_.screenSize
+                                                         : Vec2(static_cast<float>(px.width), static_cast<float>(px.height));
+            AdOverlay::Paint(canvas_, screen, *ads);
+        }
+    }
     const bool overlayOn = overlay_ && overlay_->Visible();
     static const std::function<void()> none;
     renderer_->Render({frame_, canvas_, meshes_, sprites_, overlayOn ? overlayCall_ : none});

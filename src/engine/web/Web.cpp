@@ -13,4 +13,6 @@ std::shared_ptr<WebRequest> Web::Get(std::string url, WebRequestOptions options)
     return r;
 }
 
+bool Web::Available() { return WebSystem::Get() != nullptr; }
+
 }  // namespace engine

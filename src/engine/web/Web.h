@@ -11,6 +11,8 @@ namespace engine {
 class Web {
 public:
     static std::shared_ptr<WebRequest> Get(std::string url, WebRequestOptions options = {});
+    // Whether a web service runs (a runtime without one, like a unit test's, has no network).
+    static bool Available();
 };
 
 }  // namespace engine

@@ -148,6 +148,8 @@ engine::Routine ShooterManager::DelayedReset() {
 void ShooterManager::CheckAmmoInitValue() {
     GameData* g = Record();
     if (!g) return;
+    // A weapon enabled before the player's WeaponManager was live found none; look again.
+    if (!WM) WM = engine::World::Current().FindObjectOfType<WeaponManager>();
     const int slot = Slot();
     if (slot < 0 || slot >= static_cast<int>(g->WS.size()) || slot >= static_cast<int>(g->Ammos.size())) {
         engine::Log::Error(fmt::format("content error: {}: weapon slot {} has no GameData.WS / Ammos entry",

@@ -304,3 +304,40 @@ TEST_F(AnimationController_, ControllersSwitchedDuringTheWalkAreSkippedOrWaitFor
 }
 
 }  // namespace
+
+namespace {
+
+// A creature's "Attack" is read by its transitions as a bool and fired by its code as a trigger:
+// both uses reach the one bool (the trigger used to be refused as the wrong type, and it never struck).
+TEST_F(AnimationController_, TriggerCallsOnABoolParameterSetAndClearIt) {
+    const auto asset = ControllerAsset::Parse(
+        R"({"parameters": [{"name": "Attack", "type": "bool"}],
+            "clips": {"Pose": {"length": 1, "loop": true, "keys": {"Hips": [{"time": 0, "position": [0, 1, 0]}]}}},
+            "states": [{"name": "Idle", "clip": "Pose"}, {"name": "Strike", "clip": "Pose"}],
+            "transitions": [{"from": "Idle", "to": "Strike", "duration": 0, "conditions": [{"parameter": "Attack", "mode": "true"}]},
+                            {"from": "Strike", "to": "Idle", "duration": 0, "conditions": [{"parameter": "Attack", "mode": "false"}]}]})",
+        "inline", "inline.json");
+    ASSERT_NE(asset, nullptr);
+    AnimationController* c = MakeActor(asset);
+    Frames(2);
+    ASSERT_TRUE(c->GetCurrentStateInfo().IsName("Idle"));
+    const size_t errors = log.CountSeverity(Severity::Error);
+    c->SetTrigger("Attack");
+    EXPECT_TRUE(c->GetBool("Attack"));
+    Frames(2);
+    EXPECT_TRUE(c->GetCurrentStateInfo().IsName("Strike"));
+    // A bool transition does not consume it: the creature keeps striking until told otherwise.
+    EXPECT_TRUE(c->GetBool("Attack"));
+    c->ResetTrigger("Attack");
+    EXPECT_FALSE(c->GetBool("Attack"));
+    Frames(2);
+    EXPECT_TRUE(c->GetCurrentStateInfo().IsName("Idle"));
+    EXPECT_EQ(log.CountSeverity(Severity::Error), errors) << "no wrong-type line";
+    // A float is still no trigger.
+    c->SetController(ControllerAsset::Parse(R"({"parameters": [{"name": "Attack", "type": "float"}]})", "f", "f.json"));
+    const size_t loaded = log.CountSeverity(Severity::Error);
+    c->SetTrigger("Attack");
+    EXPECT_EQ(log.CountSeverity(Severity::Error), loaded + 1);
+}
+
+}  // namespace

@@ -202,7 +202,7 @@ TEST(GamePlayHandler, SpecialCinematicTakesTheViewForItsDuration) {
     EpisodeTestRuntime t;
     ASSERT_TRUE(t.StartGamePlay(1, 0));
     t.Handler().ActiveSpecialCinematic();
-    EXPECT_EQ(t.Handler().TotalEnemiesInWave, 0);  // no wave templates in this content yet: 2 x 0
+    EXPECT_EQ(t.Handler().TotalEnemiesInWave, 4);  // two wave templates, two copies of each
     EXPECT_TRUE(t.Active(Ep(1) + "/WaveCinematic"));
     EXPECT_FALSE(t.Active(t.Handler().PlayerCam));
     EXPECT_FALSE(t.ControlsOn());

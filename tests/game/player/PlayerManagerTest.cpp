@@ -7,6 +7,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Time.h"
 #include "game/episode/LevelTriggerHandler.h"
+#include "game/episode/PeerComponents.h"
 #include "game/player/PlayerTestWorld.h"
 #include "game/state/SaveData.h"
 #include "game/state/SoundManager.h"
@@ -262,6 +263,8 @@ TEST_F(LevelTriggerTest, AtTheLastLevelStillAdvancesTheSelectionButDoesNotSave) 
 }
 
 TEST_F(LevelTriggerTest, TheInterstitialIsAskedForOnlyWhenTheSelectionBecomesEven) {
+    // The run's real advertising manager steps aside for the counting stand-in.
+    while (engine::Component* real = game::PeerComponents::Find("MonetizationManager")) real->Object().SetActive(false);
     engine::SceneObject* ads = w.Rt().GetWorld().CreateObject("Ads");
     AddHandler(*ads, "MonetizationManager");
     w.Data().ES[0].totallevels = 1;

@@ -22,6 +22,9 @@
 #include "game/state/GameData.h"
 #include "game/state/SingletonStates.h"
 #include "game/state/StateTypes.h"
+#if NN_TEST_WITH_MONETIZATION
+#include "game/monetization/MonetizationTypes.h"
+#endif
 
 namespace gametest {
 
@@ -38,6 +41,9 @@ public:
         engine::AssetLibrary::Clear();
         game::RegisterStateTypes();
         engine::RegisterUiTypes();  // the bootstrap template holds the save notice canvas
+#if NN_TEST_WITH_MONETIZATION
+        game::RegisterMonetizationTypes();  // the bootstrap template holds the advertising manager
+#endif
         engine::RegisterAudioTypes();
         engine::RegisterTimelineTypes();
         runtime = std::make_unique<engine::Runtime>();
