@@ -1,6 +1,7 @@
 #include "game/state/StateTypes.h"
 
 #include "engine/core/TypeRegistry.h"
+#include "engine/ui/UiTypes.h"
 #include "game/state/AudioClips.h"
 #include "game/state/GameManager.h"
 #include "game/state/SaveData.h"
@@ -10,6 +11,8 @@
 namespace game {
 
 void RegisterStateTypes() {
+    // The bootstrap template's save notice is a canvas with a text: whoever builds it needs those.
+    engine::RegisterUiTypes();
     auto& r = engine::TypeRegistry::Instance();
     r.Register<GameManager>("GameManager");
     r.Register<SaveData>("SaveData");
