@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -162,26 +160,28 @@ std::string SaveData::Checksum(std::string_view text) {
     return fmt::format("{:016x}", h);
 }
 
+// "gen 1 <version> <checksum>\n<document>": a short header and the document as it was stored, so a
+// backup costs its own bytes and no escaping on every save.
 std::string SaveData::GenerationText(const Generation& g) {
-    nlohmann::ordered_json j;
-    j["version"] = g.version;
-    j["checksum"] = Checksum(g.document);
-    j["document"] = g.document;
-    return j.dump();
+    return fmt::format("{}{} {}\n{}", kGenerationHeader, g.version, Checksum(g.document), g.document);
 }
 
 std::optional<SaveData::Generation> SaveData::ReadGeneration(std::string_view text) {
-    if (text.empty()) return std::nullopt;
-    const auto j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return std::nullopt;
-    const auto v = j.find("version");
-    const auto c = j.find("checksum");
-    const auto d = j.find("document");
-    if (v == j.end() || c == j.end() || d == j.end() || !v->is_number_integer() || !c->is_string() ||
-        !d->is_string())
-        return std::nullopt;
-    Generation g{v->get<std::int64_t>(), d->get<std::string>()};
-    if (g.version <= 0 || c->get<std::string>() != Checksum(g.document)) return std::nullopt;
+    const std::string_view header = kGenerationHeader;
+    if (text.substr(0, header.size()) != header) return std::nullopt;
+    text.remove_prefix(header.size());
+    const size_t space = text.find(' ');
+    if (space == 0 || space == std::string_view::npos || space > 18) return std::nullopt;
+    std::int64_t version = 0;
+    for (char c : text.substr(0, space)) {
+        if (c < '0' || c > '9') return std::nullopt;
+        version = version * 10 + (c - '0');
+    }
+    text.remove_prefix(space + 1);
+    if (text.size() < 17 || text[16] != '\n') return std::nullopt;
+    const std::string_view checksum = text.substr(0, 16);
+    Generation g{version, std::string(text.substr(17))};
+    if (g.version <= 0 || checksum != Checksum(g.document)) return std::nullopt;
     return g;
 }
 

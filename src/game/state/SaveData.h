@@ -5,8 +5,8 @@
 // but every instance reloads the record when created (unsaved changes are dropped).
 //
 // Backups: each save that changes the document first keeps the previous good document in one of
-// three generation entries ("gameDatakey.generation.0" .. ".2", taken in turn), each a small JSON
-// object with the save's version, a checksum and the document. When the document under
+// three generation entries ("gameDatakey.generation.0" .. ".2", taken in turn), each a header line
+// with the save's version and a checksum, then the document. When the document under
 // "gameDatakey" cannot be read, the newest generation whose checksum holds and that reads is
 // loaded instead, and the player is told. "gameDatakey" itself stays exactly the plain document.
 //
@@ -34,6 +34,7 @@ public:
     static constexpr const char* kBackupKey = "gameDatakey.unreadable";
     static constexpr const char* kGenerationKey = "gameDatakey.generation.";  // + 0..kGenerations-1
     static constexpr int kGenerations = 3;
+    static constexpr const char* kGenerationHeader = "gen 1 ";  // the format's own version
     static constexpr double kRestoredNoticeSeconds = 10.0;  // unscaled
 
     static SaveData* Instance() { return instance_.Get(); }

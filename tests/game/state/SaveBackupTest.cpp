@@ -136,14 +136,18 @@ TEST(SaveBackups, AFlushThatFailsIsNeverReportedAsSavedAndTheNextSaveLands) {
 TEST(SaveBackups, GenerationsWithoutAValidChecksumOrVersionAreRefused) {
     const std::string good = SaveData::GenerationText({3, "{\"Diamonds\":5}"});
     EXPECT_TRUE(SaveData::ReadGeneration(good));
+    const std::string sum = SaveData::Checksum("{\"Diamonds\":5}");
     const std::string bad[] = {
         "",
-        "not json",
-        "[]",
-        R"({"version":3,"checksum":"0000000000000000","document":"{\"Diamonds\":5}"})",
-        R"({"version":0,"checksum":")" + SaveData::Checksum("{}") + R"(","document":"{}"})",
-        R"({"version":"3","checksum":")" + SaveData::Checksum("{}") + R"(","document":"{}"})",
-        R"({"version":3,"checksum":")" + SaveData::Checksum("{}") + R"(","document":{}})",
+        "not a generation",
+        "gen 1 3 0000000000000000\n{\"Diamonds\":5}",      // checksum does not hold
+        "gen 1 3 " + sum + "\n{\"Diamonds\":6}",           // document changed
+        "gen 1 0 " + sum + "\n{\"Diamonds\":5}",           // no version
+        "gen 1 x3 " + sum + "\n{\"Diamonds\":5}",          // not a number
+        "gen 2 3 " + sum + "\n{\"Diamonds\":5}",           // a format this build does not know
+        "gen 1 3 " + sum + "{\"Diamonds\":5}",              // no line break
+        "gen 1 3 " + sum.substr(0, 15) + "\n{\"Diamonds\":5}",
+        "gen 1 99999999999999999999 " + sum + "\n{\"Diamonds\":5}",
     };
     for (const auto& b : bad) EXPECT_FALSE(SaveData::ReadGeneration(b)) << b;
 }
