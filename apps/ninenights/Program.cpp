@@ -94,9 +94,11 @@ int Run(const ProgramOptions& o) {
     }
 
     // A window run keeps its log in the data folder (the previous run's in ninenights.log.1) and
-    // stays quiet on the console unless asked; headless runs, scripts and screenshots print it.
+    // stays quiet on the console unless asked; headless runs, scripts, screenshots, recordings and
+    // state hashes (tooling that reads the console) print it.
     std::unique_ptr<engine::FileSink> logFile;
-    const bool windowRun = !o.headless && o.screenshot.empty() && o.script.empty();
+    const bool windowRun =
+        !o.headless && o.screenshot.empty() && o.script.empty() && o.record.empty() && !o.stateHash;
     if (windowRun) {
         logFile = std::make_unique<engine::FileSink>((fs::path(dataDir) / "ninenights.log").string(),
                                                      kLogFileBytes, 2);
