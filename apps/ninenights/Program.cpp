@@ -28,6 +28,8 @@ namespace fs = std::filesystem;
 using engine::Log;
 
 namespace {
+constexpr long long kLogFileBytes = 8ll << 20;  // then the file rotates
+
 std::string DefaultDataDir() {
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/ninenights";
     if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/ninenights";
@@ -91,6 +93,29 @@ int Run(const ProgramOptions& o) {
         return 3;
     }
 
+    // A window run keeps its log in the data folder (the previous run's in ninenights.log.1) and
+    // stays quiet on the console unless asked; headless runs, scripts, screenshots, recordings and
+    // state hashes (tooling that reads the console) print it.
+    std::unique_ptr<engine::FileSink> logFile;
+    const bool windowRun =
+        !o.headless && o.screenshot.empty() && o.script.empty() && o.record.empty() && !o.stateHash;
+    if (windowRun) {
+        logFile = std::make_unique<engine::FileSink>((fs::path(dataDir) / "ninenights.log").string(),
+                                                     kLogFileBytes, 2);
+        if (logFile->Size() > 0) logFile->Rotate();
+        if (logFile->IsOpen()) {
+            Log::AddSink(logFile.get());
+            if (!o.log) Log::SetConsole(false);
+        }
+    }
+    struct LogFileOff {
+        engine::FileSink* sink;
+        ~LogFileOff() {
+            if (sink) Log::RemoveSink(sink);
+            Log::SetConsole(true);
+        }
+    } logFileOff{logFile && logFile->IsOpen() ? logFile.get() : nullptr};
+
     engine::Runtime runtime;
     engine::ContentScenes scenes;
     runtime.Scenes().SetSource(&scenes);
@@ -132,7 +157,10 @@ int Run(const ProgramOptions& o) {
     int code = -1;
     if (!o.headless) {
         code = RunWindowed(runtime, o, runner, recorder.get());
-        if (code < 0) Log::Warning("no window could be opened; running headless");
+        if (code < 0) {
+            Log::SetConsole(true);
+            Log::Warning("no window could be opened; running headless");
+        }
     }
     if (code < 0) {
         int frame = 0;

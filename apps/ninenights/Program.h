@@ -24,6 +24,7 @@ struct ProgramOptions {
     float frameTime = 1.0f / 60.0f;
     std::string screenshot;        // windowed: render and write a PNG, then exit
     std::vector<std::string> ads;  // advertising simulation overrides, key=value
+    bool log = false;              // windowed: print the log on the console too (it always goes to the file)
     std::string record;            // write the run as a script that plays it back
     bool stateHash = false;        // print "state hash: HEX" at the end
 };

@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
     app.add_option("--frame-time", o.frameTime, "seconds per frame in headless runs (default 1/60)")
         ->check(Decimal(0.0001, 1.0, "seconds per frame"));
     app.add_option("--screenshot", o.screenshot, "render, write a PNG to FILE and exit");
+    app.add_flag("--log", o.log, "print the log on the console in a window run (it always goes to <data>/ninenights.log)");
     app.add_option("--ads", o.ads, "advertising simulation override key=value (repeatable)");
     app.add_option("--record", o.record, "write the run (seed, store, every frame's inputs) as a script to FILE");
     app.add_flag("--state-hash", o.stateHash, "print a hash of the record, the store and every object's pose at the end");

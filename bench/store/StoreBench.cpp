@@ -7,10 +7,21 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "engine/content/AssetLibrary.h"
+#include "engine/content/ContentRoot.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/World.h"
+#include "engine/json/RecordJson.h"
 #include "engine/store/SqliteStore.h"
+#include "engine/store/StoreService.h"
+#include "game/state/GameData.h"
+#include "game/state/SaveData.h"
+#include "game/state/SingletonStates.h"
+#include "game/state/StateTypes.h"
 
 namespace fs = std::filesystem;
 
@@ -104,5 +115,68 @@ void BM_StoreFlush(benchmark::State& state) {
     RemoveBenchFolder(file);
 }
 BENCHMARK(BM_StoreFlush)->Arg(1)->Arg(100)->UseRealTime();
+
+// The game's save beside the raw commit it rests on: the real record's document written as one row
+// and committed, against SaveData.SaveDataLocally() with a change every time, so every save also
+// keeps the previous document as a backup generation (two rows, twice the text, one commit).
+std::shared_ptr<game::GameData> RealRecord() {
+    const char* source = std::getenv("NN_SOURCE_DIR");
+    engine::ContentRoot::Set(std::string(source ? source : ".") + "/content");
+    auto record = engine::AssetLibrary::Get<game::GameData>("gamedata");
+    if (!record) record = std::make_shared<game::GameData>();
+    return record;
+}
+
+void BM_RawSqliteDocumentCommit(benchmark::State& state) {
+    const std::string file = BenchFile("rawdoc.sqlite3");
+    auto record = RealRecord();
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    Exec(db, "PRAGMA journal_mode = WAL");
+    Exec(db, "PRAGMA synchronous = FULL");
+    Exec(db, "CREATE TABLE t (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID");
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO t VALUES ('gameDatakey', 'string', ?1)", -1, &stmt, nullptr);
+    int i = 0;
+    for (auto _ : state) {
+        record->Diamonds = static_cast<float>(++i);
+        const std::string text = engine::ToJson(*record);
+        sqlite3_bind_text(stmt, 1, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+        if (sqlite3_step(stmt) != SQLITE_DONE) state.SkipWithError("raw commit failed");
+        sqlite3_reset(stmt);
+    }
+    state.counters["document_bytes"] = static_cast<double>(engine::ToJson(*record).size());
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    RemoveBenchFolder(file);
+}
+BENCHMARK(BM_RawSqliteDocumentCommit)->UseRealTime();
+
+void BM_SaveDataLocallyWithBackup(benchmark::State& state) {
+    const std::string file = BenchFile("save.sqlite3");
+    {
+        auto record = RealRecord();
+        engine::Runtime runtime;
+        runtime.AddSubsystem(std::make_unique<engine::StoreService>(
+            std::make_unique<engine::SqliteStore>(engine::SqliteStoreDef{.path = file})));
+        game::SingletonStates::Install(runtime);
+        game::RegisterStateTypes();
+        engine::SceneObject* o = runtime.GetWorld().CreateObject("SaveData");
+        auto* save = o->AddComponent<game::SaveData>();
+        save->G_Data = record;
+        int i = 0;
+        for (auto _ : state) {
+            record->Diamonds = static_cast<float>(++i);
+            if (!save->SaveDataLocally()) state.SkipWithError("save failed");
+        }
+    }
+    RemoveBenchFolder(file);
+}
+BENCHMARK(BM_SaveDataLocallyWithBackup)->UseRealTime();
+
+// The console stays quiet: every save logs its whole document.
+struct QuietLog {
+    QuietLog() { engine::Log::SetConsole(false); }
+} quietLog;
 
 }  // namespace

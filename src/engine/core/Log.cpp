@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <mutex>
 
 namespace engine {
@@ -48,8 +50,17 @@ void Log::SetConsole(bool on) {
     s.console = on;
 }
 
-CaptureSink::CaptureSink() { Log::AddSink(this); }
-CaptureSink::~CaptureSink() { Log::RemoveSink(this); }
+CaptureSink::CaptureSink(Start start) {
+    if (start == Start::Now) Listen();
+}
+CaptureSink::~CaptureSink() {
+    if (listening_) Log::RemoveSink(this);
+}
+void CaptureSink::Listen() {
+    if (listening_) return;
+    listening_ = true;
+    Log::AddSink(this);
+}
 
 void CaptureSink::Write(Severity severity, std::string_view text) {
     lines_.push_back({severity, std::string(text)});
@@ -75,15 +86,39 @@ size_t CaptureSink::CountSeverity(Severity s) const {
         std::count_if(lines_.begin(), lines_.end(), [s](const LogLine& l) { return l.severity == s; }));
 }
 
-FileSink::FileSink(const std::string& path) { file_ = std::fopen(path.c_str(), "a"); }
+FileSink::FileSink(const std::string& path, long long maxBytes, int keep)
+    : path_(path), maxBytes_(maxBytes), keep_(std::max(1, keep)) {
+    file_ = std::fopen(path.c_str(), "a");
+    if (file_) {
+        std::fseek(static_cast<FILE*>(file_), 0, SEEK_END);
+        size_ = std::ftell(static_cast<FILE*>(file_));
+    }
+}
 FileSink::~FileSink() {
     if (file_) std::fclose(static_cast<FILE*>(file_));
 }
-void FileSink::Write(Severity, std::string_view text) {
+void FileSink::Rotate() {
+    if (file_) std::fclose(static_cast<FILE*>(file_));
+    std::error_code ec;
+    std::filesystem::remove(path_ + "." + std::to_string(keep_), ec);
+    for (int n = keep_ - 1; n >= 1; --n)
+        std::filesystem::rename(path_ + "." + std::to_string(n), path_ + "." + std::to_string(n + 1), ec);
+    std::filesystem::rename(path_, path_ + ".1", ec);
+    file_ = std::fopen(path_.c_str(), "w");
+    size_ = 0;
+}
+void FileSink::Write(Severity severity, std::string_view text) {
     if (!file_) return;
-    std::fwrite(text.data(), 1, text.size(), static_cast<FILE*>(file_));
-    std::fputc('\n', static_cast<FILE*>(file_));
-    std::fflush(static_cast<FILE*>(file_));
+    const char* mark = severity == Severity::Error ? "error: " : severity == Severity::Warning ? "warning: " : "";
+    const long long bytes = static_cast<long long>(std::strlen(mark) + text.size() + 1);
+    if (maxBytes_ > 0 && size_ > 0 && size_ + bytes > maxBytes_) Rotate();
+    if (!file_) return;
+    FILE* f = static_cast<FILE*>(file_);
+    std::fputs(mark, f);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fputc('\n', f);
+    if (severity != Severity::Info) std::fflush(f);  // an error must reach the file before a crash
+    size_ += bytes;
 }
 
 }  // namespace engine

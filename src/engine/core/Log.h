@@ -34,10 +34,14 @@ public:
     static void SetConsole(bool on);
 };
 
-// Keeps every line written while it is registered.
+// Keeps every line written while it listens (from construction, or from Listen() for one made with
+// Start::Later, so a holder that may never need the lines costs no memory).
 class CaptureSink : public LogSink {
 public:
-    CaptureSink();
+    enum class Start { Now, Later };
+    explicit CaptureSink(Start start = Start::Now);
+    void Listen();
+    bool Listening() const { return listening_; }
     ~CaptureSink() override;
     CaptureSink(const CaptureSink&) = delete;
     CaptureSink& operator=(const CaptureSink&) = delete;
@@ -52,16 +56,29 @@ public:
 
 private:
     std::vector<LogLine> lines_;
+    bool listening_ = false;
 };
 
-// Appends every line to a file.
+// Appends every line to a file. With a size limit the file rotates: when it would pass the limit
+// it becomes "<file>.1" (the older ".1" becomes ".2" and so on, up to `keep` old files) and a new
+// file starts, so a long run with per-frame lines fills no disk.
 class FileSink : public LogSink {
 public:
-    explicit FileSink(const std::string& path);
+    explicit FileSink(const std::string& path, long long maxBytes = 0, int keep = 2);
     ~FileSink() override;
+    FileSink(const FileSink&) = delete;
+    FileSink& operator=(const FileSink&) = delete;
     void Write(Severity severity, std::string_view text) override;
+    bool IsOpen() const { return file_ != nullptr; }
+    long long Size() const { return size_; }
+    // Moves the current file to "<file>.1" (and the older ones along) and starts a new one.
+    void Rotate();
 
 private:
+    std::string path_;
+    long long maxBytes_;
+    int keep_;
+    long long size_ = 0;
     void* file_ = nullptr;
 };
 

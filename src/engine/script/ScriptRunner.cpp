@@ -269,6 +269,7 @@ bool ScriptRunner::Parse(const std::string& text, std::string* error) {
     next_ = 0;
     state_ = {};
     failures_ = 0;
+    sink_.Listen();  // only a script needs the lines kept
     return true;
 }
 

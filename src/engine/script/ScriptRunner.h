@@ -138,7 +138,7 @@ private:
     size_t next_ = 0;
     StepState state_;
     int failures_ = 0;
-    CaptureSink sink_;
+    CaptureSink sink_{CaptureSink::Start::Later};
     size_t mark_ = 0;
     std::vector<std::function<void()>> markListeners_;
     ScriptValues values_;

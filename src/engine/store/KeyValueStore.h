@@ -46,6 +46,10 @@ public:
     // Makes every change since the last successful flush durable, all or nothing. False after
     // logging one error line; the changes then stay pending for the next flush.
     virtual bool Flush() = 0;
+    // Why changes cannot reach the disk now, in words for the player ("the disk is full"); empty
+    // while they can. Set by an open that could only read and by a failed flush; cleared by a
+    // flush that lands.
+    virtual std::string WriteProblem() const { return {}; }
 
     // The store installed on the current runtime (see the top of this file).
     static KeyValueStore& Current();

@@ -1,5 +1,7 @@
 #include "engine/store/MemoryStore.h"
 
+#include "engine/core/Log.h"
+
 namespace engine {
 
 void MemoryStore::Set(std::string_view key, StoreValue value) {
@@ -29,6 +31,12 @@ std::vector<std::string> MemoryStore::Keys() const {
 }
 
 bool MemoryStore::Flush() {
+    if (!failWith_.empty()) {
+        problem_ = failWith_;
+        Log::Error("Key-value store in memory: flush failed (" + failWith_ + ")");
+        return false;
+    }
+    problem_.clear();
     ++flushes_;
     changes_ = 0;
     return true;

@@ -16,6 +16,12 @@ public:
     std::vector<std::string> Keys() const override;
     bool Flush() override;
 
+    std::string WriteProblem() const override { return problem_; }
+
+    // Tests: every flush fails (nothing is lost: changes stay pending) and WriteProblem() gives
+    // `problem`, until called again with "".
+    void FailFlushes(std::string problem) { failWith_ = std::move(problem); }
+
     int FlushCount() const { return flushes_; }
     // Sets made since the last flush (a set that changes nothing is not counted).
     int ChangesSinceFlush() const { return changes_; }
@@ -27,6 +33,8 @@ private:
     std::map<std::string, StoreValue, std::less<>> values_;
     int flushes_ = 0;
     int changes_ = 0;
+    std::string failWith_;
+    std::string problem_;
 };
 
 }  // namespace engine

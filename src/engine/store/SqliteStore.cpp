@@ -14,6 +14,9 @@
 #include <system_error>
 #include <vector>
 
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -45,7 +48,9 @@ struct SqliteStore::Connection {
         sqlite3_finalize(commit);
         if (db) sqlite3_close_v2(db);
     }
-    bool CanWrite() const { return upsert[0] != nullptr; }
+    bool writable = false;  // opened for writing, with our table
+    bool CanWrite() const { return writable && upsert[0] != nullptr; }
+    bool CanRead() const { return upsert[0] != nullptr; }
 };
 
 namespace {
@@ -66,17 +71,54 @@ std::string Describe(sqlite3* db, int code) {
     return fmt::format("{} (code {})", msg ? msg : "unknown error", code);
 }
 
-// The file itself is at fault (then it is moved aside), as opposed to the place or another process.
-bool FileFaultCode(int code) {
+// The file itself is at fault (then it is moved aside), as opposed to the place, the permissions or
+// another process. A file that cannot be opened is only at fault when it is no file at all (a folder
+// in its place); a regular file that cannot be opened is someone else's to mend (permissions, a
+// read-only drive, a full disk) and is never moved.
+bool FileFaultCode(int code, const std::string& path) {
     switch (code & 0xff) {
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
-        case SQLITE_CANTOPEN:
         case SQLITE_FORMAT:
             return true;
+        case SQLITE_CANTOPEN: {
+            std::error_code ec;
+            const auto st = fs::symlink_status(path, ec);
+            return !ec && fs::exists(st) && !fs::is_regular_file(st) && !fs::is_symlink(st);
+        }
         default:
             return false;
     }
+}
+
+// Why a write cannot reach the disk, in words for the player.
+std::string PlayerReason(int code, const std::string& path) {
+    switch (code & 0xff) {
+        case SQLITE_FULL:
+            return "the disk is full";
+        case SQLITE_IOERR:
+            if (code == SQLITE_IOERR_SHMSIZE || code == SQLITE_IOERR_SHMOPEN) break;
+            return "the disk reported a write error";
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return "another program is using the save file";
+        default:
+            break;
+    }
+    const fs::path file(path);
+    std::string folder = file.parent_path().string();
+    if (folder.empty()) folder = ".";
+    struct statvfs vfs {};
+    if (statvfs(folder.c_str(), &vfs) == 0) {
+        if (vfs.f_flag & ST_RDONLY) return "the save folder is on a read-only drive";
+        // Root may use the blocks kept in reserve; everyone else stops at the available ones.
+        if ((geteuid() == 0 ? vfs.f_bfree : vfs.f_bavail) == 0) return "the disk is full";
+    }
+    if (access(folder.c_str(), W_OK) != 0) return "the save folder may not be written";
+    std::error_code ec;
+    if (fs::exists(file, ec) && access(path.c_str(), R_OK | W_OK) != 0) return "the save file may not be written";
+    if ((code & 0xff) == SQLITE_IOERR) return "the disk reported a write error";
+    return "the save file cannot be written";
 }
 
 // SQLite's integrity report spans lines; the log wants one short line.
@@ -131,25 +173,53 @@ void ApplyPageLimit(sqlite3* db, std::int64_t maxBytes) {
 }  // namespace
 
 std::unique_ptr<SqliteStore::Connection> SqliteStore::TryOpen(const std::string& path,
-                                                              const SqliteStoreDef& def, std::string* reason,
-                                                              bool* fileAtFault) {
-    if (!def.readOnly) {
+                                                              const SqliteStoreDef& def, OpenMode mode,
+                                                              OpenFailure* failure) {
+    const bool writable = mode == OpenMode::ReadWrite;
+    if (writable) {
         std::error_code ec;
         const fs::path folder = fs::path(path).parent_path();
         if (!folder.empty()) fs::create_directories(folder, ec);  // a failure shows in the open below
+        // SQLite gives -wal/-shm the file's permissions when it makes them: ones made while the file
+        // could only be read stay read-only after it was mended, and would keep it so.
+        if (access(path.c_str(), W_OK) == 0) {
+            const auto perms = fs::status(path, ec).permissions();
+            for (const char* suffix : {"-wal", "-shm"}) {
+                const std::string companion = path + suffix;
+                if (!ec && fs::exists(companion, ec) && access(companion.c_str(), W_OK) != 0)
+                    fs::permissions(companion, perms, ec);
+            }
+        }
     }
     auto c = std::make_unique<Connection>();
-    const int flags = def.readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    int rc = sqlite3_open_v2(path.c_str(), &c->db, flags, nullptr);
+    int flags = writable ? (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) : SQLITE_OPEN_READONLY;
+    std::string name = path;
+    if (mode == OpenMode::Immutable) {
+        // The file alone, ignoring -wal/-shm: what a read-only folder still allows when the WAL
+        // index cannot be made (a clean exit leaves every entry in the file itself).
+        flags |= SQLITE_OPEN_URI;
+        std::string escaped;
+        for (char ch : path) {
+            if (ch == '%' || ch == '?' || ch == '#') escaped += fmt::format("%{:02X}", static_cast<unsigned char>(ch));
+            else escaped += ch;
+        }
+        name = "file:" + escaped + "?immutable=1";
+    }
+    int rc = sqlite3_open_v2(name.c_str(), &c->db, flags, nullptr);
     auto fail = [&](int code, std::string why) -> std::unique_ptr<Connection> {
-        *reason = std::move(why);
-        *fileAtFault = FileFaultCode(code);
+        failure->reason = std::move(why);
+        failure->code = code;
+        failure->fileAtFault = FileFaultCode(code, path);
         return nullptr;
     };
     if (rc != SQLITE_OK) return fail(rc, Describe(c->db, rc));
     sqlite3_extended_result_codes(c->db, 1);
     sqlite3_busy_timeout(c->db, std::max(0, def.busyTimeoutMs));
-    const bool readOnly = def.readOnly || sqlite3_db_readonly(c->db, "main") == 1;
+    const bool readOnly = !writable || sqlite3_db_readonly(c->db, "main") == 1;
+    if (readOnly && writable) {
+        // SQLite fell back to reading (no write permission): that is a read-only open, made below.
+        return fail(SQLITE_READONLY, "the file may only be read");
+    }
 
     // Look before changing anything: a file that is not ours is kept exactly as it was.
     std::string text;
@@ -192,10 +262,8 @@ std::unique_ptr<SqliteStore::Connection> SqliteStore::TryOpen(const std::string&
                                     &c->upsert[b], nullptr);
         if (rc != SQLITE_OK) return fail(rc, Describe(c->db, rc));
     }
+    c->writable = !readOnly;
     if (!readOnly) ApplyPageLimit(c->db, def.maxBytes);
-    if (readOnly && !def.readOnly)
-        Log::Warning(
-            fmt::format("Key-value store {} can only be read here; changes will not be saved", path));
     return c;
 }
 
@@ -215,43 +283,119 @@ std::string SqliteStore::FileIn(const std::string& dataFolder) {
 }
 
 void SqliteStore::Open() {
-    std::string reason;
-    bool fileAtFault = false;
-    db_ = TryOpen(path_, def_, &reason, &fileAtFault);
+    OpenFailure failure;
+    if (def_.readOnly) {
+        db_ = TryOpen(path_, def_, OpenMode::ReadOnly, &failure);
+        if (!db_) db_ = TryOpen(path_, def_, OpenMode::Immutable, &failure);
+        if (db_) {
+            LoadRows();
+            problem_ = "the save file was opened for reading only";
+            return;
+        }
+        NotOpen(failure);
+        return;
+    }
+    db_ = TryOpen(path_, def_, OpenMode::ReadWrite, &failure);
     if (db_) {
         LoadRows();
         return;
     }
     std::error_code ec;
     const bool exists = fs::exists(fs::symlink_status(path_, ec));
-    if (!fileAtFault || !exists || def_.readOnly) {
-        notOpenReason_ = reason;
-        Log::Error(fmt::format(
-            "Key-value store {} cannot be opened ({}); values are kept in memory only and will not be saved",
-            path_, reason));
+    if (!exists) {
+        NotOpen(failure);
         return;
     }
+    if (!failure.fileAtFault) {
+        // The place is at fault, not the file: read what was saved, keep trying to write later.
+        OpenFailure readFailure;
+        db_ = TryOpen(path_, def_, OpenMode::ReadOnly, &readFailure);
+        if (!db_) db_ = TryOpen(path_, def_, OpenMode::Immutable, &readFailure);
+        if (db_) {
+            LoadRows();
+            problem_ = PlayerReason(failure.code, path_);
+            notOpenReason_ = failure.reason;
+            Log::Error(fmt::format("Key-value store {} cannot be written ({}: {}); the saved values were read and "
+                                   "changes will be kept in memory until it can be written",
+                                   path_, problem_, failure.reason));
+            return;
+        }
+        if (!readFailure.fileAtFault) {
+            NotOpen(failure);
+            return;
+        }
+        failure = readFailure;  // it can be read, and what it holds is no store
+    }
+    const std::string reason = failure.reason;
     const std::string kept = MoveAside();
     if (kept.empty()) {
         notOpenReason_ = reason;
+        problem_ = PlayerReason(SQLITE_CANTOPEN, path_);
         Log::Error(
             fmt::format("Key-value store {} cannot be used ({}) and could not be moved aside; values are "
                         "kept in memory only and will not be saved",
                         path_, reason));
         return;
     }
-    std::string freshReason;
-    db_ = TryOpen(path_, def_, &freshReason, &fileAtFault);
+    OpenFailure fresh;
+    db_ = TryOpen(path_, def_, OpenMode::ReadWrite, &fresh);
     if (!db_) {
-        notOpenReason_ = freshReason;
+        notOpenReason_ = fresh.reason;
+        problem_ = PlayerReason(fresh.code, path_);
         Log::Error(
             fmt::format("Key-value store {} cannot be used ({}); kept it as {}, but a fresh store could not "
                         "be started ({}); values are kept in memory only and will not be saved",
-                        path_, reason, kept, freshReason));
+                        path_, reason, kept, fresh.reason));
         return;
     }
     Log::Error(fmt::format("Key-value store {} cannot be used ({}); kept it as {} and started a fresh store",
                            path_, reason, kept));
+}
+
+void SqliteStore::NotOpen(const OpenFailure& failure) {
+    notOpenReason_ = failure.reason;
+    std::error_code ec;
+    unreadFile_ = fs::exists(fs::symlink_status(path_, ec));
+    problem_ = def_.readOnly || unreadFile_ ? "the save file cannot be read" : PlayerReason(failure.code, path_);
+    Log::Error(fmt::format(
+        "Key-value store {} cannot be opened ({}); values are kept in memory only and will not be saved",
+        path_, failure.reason));
+}
+
+// Reopens for writing after an open or a flush that could not write (a later save retries, so
+// progress lands once space is freed or the permissions are mended). Entries the file holds that
+// memory does not (it could not be read at start) are taken in; memory wins for the others.
+bool SqliteStore::ReopenForWriting(std::string* reason, int* code) {
+    // A file that could not be read at open holds progress this run never saw: writing into it
+    // would put a new game over it. It is left as it is; the next start reads it.
+    std::error_code ec;
+    if (unreadFile_ && fs::exists(fs::symlink_status(path_, ec))) {
+        *reason = "it could not be read when the game started and is left as it is";
+        *code = SQLITE_CANTOPEN;
+        problem_ = "the save file cannot be read";
+        return false;
+    }
+    // The reading connection goes first: SQLite shares the WAL index between the connections of one
+    // process, and one opened for reading would keep it read-only for the new one.
+    db_.reset();
+    OpenFailure failure;
+    db_ = TryOpen(path_, def_, OpenMode::ReadWrite, &failure);
+    if (!db_) {
+        *reason = failure.reason;
+        *code = failure.code;
+        return false;
+    }
+    notOpenReason_.clear();
+    {
+        auto inMemory = std::move(values_);
+        values_.clear();
+        LoadRows();
+        for (auto& [k, v] : inMemory) values_.insert_or_assign(k, std::move(v));
+        for (const std::string& k : dirty_)
+            if (inMemory.find(k) == inMemory.end()) values_.erase(k);  // deleted while in memory
+    }
+    Log::Info(fmt::format("Key-value store {} can be written again", path_));
+    return true;
 }
 
 // Renames the file (and its -wal/-shm companions, which belong to it) to the first free
@@ -277,7 +421,7 @@ std::string SqliteStore::MoveAside() {
 }
 
 void SqliteStore::LoadRows() {
-    if (!db_->CanWrite()) return;  // opened read-only before the table was ever made: an empty store
+    if (!db_->CanRead()) return;  // opened read-only before the table was ever made: an empty store
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db_->db, "SELECT key, type, value FROM entries", -1, &stmt, nullptr);
     size_t skipped = 0;
@@ -354,6 +498,10 @@ std::vector<std::string> SqliteStore::Keys() const {
     return keys;
 }
 
+bool SqliteStore::IsWritable() const {
+    return db_ && db_->CanWrite();
+}
+
 void SqliteStore::SetMaxBytes(std::int64_t maxBytes) {
     def_.maxBytes = maxBytes;
     if (db_) ApplyPageLimit(db_->db, maxBytes);
@@ -364,15 +512,28 @@ void SqliteStore::SetMaxBytes(std::int64_t maxBytes) {
 
 bool SqliteStore::Flush() {
     if (dirty_.empty()) return true;
-    auto failed = [&](const std::string& reason) {
+    auto failed = [&](const std::string& reason, int code) {
+        problem_ = def_.readOnly ? "the save file was opened for reading only" : PlayerReason(code, path_);
         Log::Error(
             fmt::format("Key-value store {}: flush failed ({}); {} changed entries stay pending and the file "
                         "keeps the last flushed state",
                         path_, reason, dirty_.size()));
         return false;
     };
-    if (!db_) return failed("not open: " + notOpenReason_);
-    if (!db_->CanWrite()) return failed("opened read-only");
+    if (def_.readOnly) return failed("opened read-only", SQLITE_READONLY);
+    if (closed_) return failed("not open: closed", SQLITE_MISUSE);
+    if (!db_ || !db_->CanWrite()) {
+        std::string reason;
+        int code = SQLITE_CANTOPEN;
+        if (!ReopenForWriting(&reason, &code)) {
+            if (unreadFile_) {
+                Log::Error(fmt::format("Key-value store {}: flush failed ({}); {} changed entries stay in memory",
+                                       path_, reason, dirty_.size()));
+                return false;
+            }
+            return failed("cannot be written: " + reason, code);
+        }
+    }
 
     std::vector<std::pair<const std::string*, const StoreValue*>> rows;
     std::vector<const std::string*> erased;
@@ -395,7 +556,7 @@ bool SqliteStore::Flush() {
     auto rollback = [&](int code) {
         const std::string reason = Describe(db, code);
         if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        return failed(reason);
+        return failed(reason, code);
     };
     int rc = step(db_->begin);
     if (rc != SQLITE_DONE) return rollback(rc);
@@ -431,12 +592,15 @@ bool SqliteStore::Flush() {
     rc = step(db_->commit);
     if (rc != SQLITE_DONE) return rollback(rc);
     dirty_.clear();
+    problem_.clear();
     return true;
 }
 
 bool SqliteStore::Close() {
+    if (closed_) return dirty_.empty();
     const bool ok = Flush();
     db_.reset();
+    closed_ = true;
     notOpenReason_ = "closed";
     return ok;
 }
@@ -444,6 +608,7 @@ bool SqliteStore::Close() {
 void SqliteStore::Abandon() {
     db_.reset();
     dirty_.clear();
+    closed_ = true;
     notOpenReason_ = "closed";
 }
 

@@ -8,14 +8,19 @@
 //   mode and keeps the file's own): a flush that returned true survives a power cut. A NaN float
 //   comes back as NaN, though SQLite keeps it as NULL.
 // - A failed flush (read-only or full location, I/O error) logs one error line, rolls back, leaves
-//   the file at the last flushed state and keeps the changes pending for the next flush.
+//   the file at the last flushed state and keeps the changes pending for the next flush, which tries
+//   again (reopening the file for writing when it could not be written before): once space is freed
+//   or the permissions are mended, the next flush lands. WriteProblem() says why meanwhile.
 // - A clean shutdown (destructor or Close) flushes. Abandon() drops the connection without
 //   flushing: what a killed process leaves behind.
-// - A file that cannot be opened, is not a database, is corrupt or holds a foreign table is moved
-//   aside to "<file>.corrupt-<n>" (with its -wal/-shm companions; never deleted), an error line
-//   names the kept file, and a fresh store starts. When not even that works (the folder is not
-//   writable, the file is locked by another process) the store runs in memory only: every flush
-//   then fails with an error line and the file on disk is left untouched.
+// - Only a file that is no store (not a database, a damaged header, a failed integrity check, a
+//   foreign table, a folder in its place) is moved aside to "<file>.corrupt-<n>" (with its -wal/-shm
+//   companions; never deleted); an error line names the kept file and a fresh store starts.
+// - A store that cannot be written (no permission, a read-only drive or folder, a full disk) is
+//   opened for reading, so the saved values load, with one error line; changes stay in memory and
+//   every flush tries to write again. When it cannot even be read the store runs in memory only and
+//   the file on disk is left untouched for the rest of the run (it holds progress this run never
+//   saw; the next start reads it).
 //
 // Each entry is a row (key, type, value) with type "int", "float" or "string", so values keep their
 // type across runs. Rows that cannot be read back (unknown type, value of the wrong kind) are
@@ -62,6 +67,9 @@ public:
     void SetMaxBytes(std::int64_t maxBytes);
 
     bool IsOpen() const { return db_ != nullptr; }
+    // True while changes can reach the file (opened for writing).
+    bool IsWritable() const;
+    std::string WriteProblem() const override { return problem_; }
     const std::string& Path() const { return path_; }
     // Keys changed since the last successful flush.
     size_t PendingCount() const { return dirty_.size(); }
@@ -72,9 +80,17 @@ protected:
 private:
     struct Connection;
 
+    enum class OpenMode { ReadWrite, ReadOnly, Immutable };
+    struct OpenFailure {
+        std::string reason;
+        int code = 0;
+        bool fileAtFault = false;  // the file is no store (moved aside), rather than the place failing
+    };
     static std::unique_ptr<Connection> TryOpen(const std::string& path, const SqliteStoreDef& def,
-                                               std::string* reason, bool* fileAtFault);
+                                               OpenMode mode, OpenFailure* failure);
     void Open();
+    void NotOpen(const OpenFailure& failure);
+    bool ReopenForWriting(std::string* reason, int* code);
     std::string MoveAside();
     void LoadRows();
 
@@ -84,6 +100,9 @@ private:
     std::map<std::string, StoreValue, std::less<>> values_;
     std::set<std::string, std::less<>> dirty_;  // changed or deleted since the last flush
     std::string notOpenReason_;                 // why db_ is empty, for flush errors
+    std::string problem_;                       // WriteProblem()
+    bool closed_ = false;                       // Close() or Abandon() ran
+    bool unreadFile_ = false;                   // a file was there and could not be read: never written
 };
 
 }  // namespace engine

@@ -28,11 +28,10 @@ void Controls(bool on) {
 void BlurOff() {
     if (GamePlayHandler* g = GamePlayHandler::Instance()) g->BlurOff();
 }
-void Save() {
-    if (SaveData* s = SaveData::Instance())
-        s->SaveDataLocally();
-    else
-        engine::Log::Error("UImanager: no SaveData; the game was not saved");
+bool Save() {
+    if (SaveData* s = SaveData::Instance()) return s->SaveDataLocally();
+    engine::Log::Error("UImanager: no SaveData; the game was not saved");
+    return false;
 }
 engine::Text* TextOn(const engine::Ref<engine::SceneObject>& ref) {
     engine::SceneObject* o = ref.Get();
@@ -192,8 +191,10 @@ void UImanager::SaveGame() {
 }
 
 engine::Routine UImanager::SaveRoutine() {
+    // The marker tells what happened: a save that did not reach the disk never shows "Saving...".
+    const bool saved = Save();
+    if (engine::Text* label = TextOn(AutoSaveObject)) label->SetText(saved ? kSavingText : kNotSavedText);
     SetActive(AutoSaveObject, true);
-    Save();
     co_await engine::Wait(kAutoSaveSeconds);
     SetActive(AutoSaveObject, false);
 }

@@ -26,6 +26,8 @@ public:
 
     static constexpr float kAlertSeconds = 2.0f;       // scaled time
     static constexpr float kAutoSaveSeconds = 3.0f;    // scaled time
+    static constexpr const char* kSavingText = "Saving...";
+    static constexpr const char* kNotSavedText = "Not saved!";
     static constexpr float kGunsAutoClose = 8.0f;      // scaled time
     static constexpr float kPickupInfoSeconds = 2.0f;  // scaled time
     static constexpr float kEndDelay = 2.5f;           // scaled time, before the completion or failure panel

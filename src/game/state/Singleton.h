@@ -6,8 +6,8 @@
 //     if (SoundManager* s = SoundManager::Instance()) s->PlayEffect(clip);
 //
 // The first call adopts an active T already in the world, or creates an object named
-// "(singleton) T" that survives scene changes. Once any instance of T has been destroyed (normally
-// only at shutdown) Instance() refuses and returns null, so callers must tolerate null.
+// "(singleton) T" that survives scene changes. Once the instance handed out has been destroyed
+// (normally only at shutdown) Instance() refuses and returns null, so callers must tolerate null.
 // T must be registered with the TypeRegistry (its registered name is used in the log lines).
 #include <mutex>
 #include <string>
@@ -29,7 +29,12 @@ public:
     // Does nothing; lets a caller make sure the instance exists.
     void Create() {}
 
-    void OnDestroy() override { SingletonStates::For(typeid(T)).applicationIsQuitting = true; }
+    // Only the instance handed out switches the service off: a duplicate that was never handed out
+    // (a scene holding its own copy, removed when the scene goes) leaves the service running.
+    void OnDestroy() override {
+        SingletonState& state = SingletonStates::For(typeid(T));
+        if (state.instance.Get() == this) state.applicationIsQuitting = true;
+    }
 
     static std::string SingletonTypeName() {
         const engine::ComponentType* type = engine::TypeRegistry::Instance().Find(typeid(T));

@@ -18,6 +18,7 @@
 #include "engine/store/MemoryStore.h"
 #include "engine/store/StoreService.h"
 #include "engine/timeline/TimelineTypes.h"
+#include "engine/ui/UiTypes.h"
 #include "game/state/GameData.h"
 #include "game/state/SingletonStates.h"
 #include "game/state/StateTypes.h"
@@ -36,13 +37,15 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 class GameTestRuntime {
 public:
-    GameTestRuntime() {
+    // `diskStore`, when given, replaces the memory store (then `store` is null).
+    explicit GameTestRuntime(std::unique_ptr<engine::KeyValueStore> diskStore = nullptr) {
         engine::Log::SetConsole(false);
         engine::ContentRoot::Set("content");
         // The record asset is shared for a run and changed in place: every test is a fresh run.
         // Templates are only read, so their parsed files are kept across tests.
         engine::AssetLibrary::Clear();
         game::RegisterStateTypes();
+        engine::RegisterUiTypes();  // the bootstrap template holds the save notice canvas
 #if NN_TEST_WITH_MONETIZATION
         game::RegisterMonetizationTypes();  // the bootstrap template holds the advertising manager
 #endif
@@ -53,9 +56,13 @@ public:
         game::RegisterFrontendTypes();
 #endif
         runtime = std::make_unique<engine::Runtime>();
-        auto owned = std::make_unique<engine::MemoryStore>();
-        store = owned.get();
-        runtime->AddSubsystem(std::make_unique<engine::StoreService>(std::move(owned)));
+        if (diskStore) {
+            runtime->AddSubsystem(std::make_unique<engine::StoreService>(std::move(diskStore)));
+        } else {
+            auto owned = std::make_unique<engine::MemoryStore>();
+            store = owned.get();
+            runtime->AddSubsystem(std::make_unique<engine::StoreService>(std::move(owned)));
+        }
         game::SingletonStates::Install(*runtime);
         runtime->AddSubsystem(std::make_unique<engine::AudioSystem>());
         runtime->Scenes().SetSource(&scenes);
