@@ -26,6 +26,7 @@
 #include "engine/nav/NavSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "game/armed/AIHealth.h"
 #include "game/episode/GamePlayHandler.h"
 #include "game/player/PlayerHealth.h"
 #include "game/player/PlayerManager.h"
@@ -166,8 +167,14 @@ void BM_GameHorde(benchmark::State& state) {
     Report(state, frames, sum, n);
     int chasing = 0;
     for (auto* zm : g.zombies) chasing += zm->currentState.Get() == static_cast<game::State*>(zm->ChaseState.Get()) ? 1 : 0;
+    int killed = 0;
+    for (auto* zm : g.zombies)
+        if (auto* h = zm->Object().GetComponent<game::AIHealth>(); h && h->Killed) ++killed;
     state.counters["zombies"] = n;
     state.counters["pursuing"] = chasing;
+    state.counters["killed"] = killed;
+    if (auto* ps = g.runtime->Find<engine::PhysicsSystem>())
+        state.counters["simulated_bodies"] = static_cast<double>(ps->SimulatedBodyCount());
 }
 // N = 0: the full episode alone (its enemies, interactables and interface).
 BENCHMARK(BM_GameHorde)->Arg(0)->Arg(50)->Arg(200)->Arg(500)->Arg(1000)->Iterations(300)->Unit(benchmark::kMillisecond);
