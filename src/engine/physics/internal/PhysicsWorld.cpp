@@ -1238,7 +1238,7 @@ uint64_t PairOf(uint32_t a, uint32_t b) {
 }  // namespace
 
 void PhysicsWorld::GatherTriggers() {
-    scratchPairs_.clear();
+    foundTriggers_.clear();
     // Trees that hold anything: a pair needs a trigger, so without trigger leaves there is none.
     uint64_t triggerTrees = 0, anyTrees = 0;
     for (int t = 0; t < kTreeCount; ++t)
@@ -1257,8 +1257,8 @@ void PhysicsWorld::GatherTriggers() {
             if (&p == &q || q.object == p.object || (p.body && q.body == p.body)) return;
             if (!p.Moving() && !q.Moving()) return;
             if (!w->ProxiesOverlap(p, q)) return;
-            w->scratchPairs_.push_back({PairOf(p.id, q.id), p.id < q.id ? p.collider : q.collider,
-                                        p.id < q.id ? q.collider : p.collider});
+            w->foundTriggers_.push_back({PairOf(p.id, q.id), p.id < q.id ? p.collider : q.collider,
+                                         p.id < q.id ? q.collider : p.collider});
         }
     } pairs;
     pairs.w = this;
@@ -1271,20 +1271,27 @@ void PhysicsWorld::GatherTriggers() {
             tt.collideTTpersistentStack(tt.m_root, trees_[static_cast<size_t>(u)].m_root, pairs);
         }
     }
-    std::sort(scratchPairs_.begin(), scratchPairs_.end());
-    scratchPairs_.erase(std::unique(scratchPairs_.begin(), scratchPairs_.end(),
-                                    [](const PairKey& x, const PairKey& y) { return x.key == y.key; }),
-                        scratchPairs_.end());
+    // Found pairs are plain pointers (a crowd keeps thousands touching from step to step); only a
+    // pair that is new takes references, a kept one moves its own over.
+    std::sort(foundTriggers_.begin(), foundTriggers_.end(),
+              [](const FoundPair& x, const FoundPair& y) { return x.key < y.key; });
+    foundTriggers_.erase(std::unique(foundTriggers_.begin(), foundTriggers_.end(),
+                                     [](const FoundPair& x, const FoundPair& y) { return x.key == y.key; }),
+                         foundTriggers_.end());
+    scratchPairs_.clear();
     // Enters: in the new set only; exits: in the old set only.
     size_t i = 0, k = 0;
-    while (i < scratchPairs_.size() || k < triggerPairs_.size()) {
-        if (k == triggerPairs_.size() || (i < scratchPairs_.size() && scratchPairs_[i].key < triggerPairs_[k].key)) {
-            pendingTriggers_.push_back({scratchPairs_[i].a, scratchPairs_[i].b, true});
+    while (i < foundTriggers_.size() || k < triggerPairs_.size()) {
+        if (k == triggerPairs_.size() || (i < foundTriggers_.size() && foundTriggers_[i].key < triggerPairs_[k].key)) {
+            const FoundPair& f = foundTriggers_[i];
+            scratchPairs_.push_back({f.key, f.a, f.b});
+            pendingTriggers_.push_back({scratchPairs_.back().a, scratchPairs_.back().b, true});
             ++i;
-        } else if (i == scratchPairs_.size() || triggerPairs_[k].key < scratchPairs_[i].key) {
-            pendingTriggers_.push_back({triggerPairs_[k].a, triggerPairs_[k].b, false});
+        } else if (i == foundTriggers_.size() || triggerPairs_[k].key < foundTriggers_[i].key) {
+            pendingTriggers_.push_back({std::move(triggerPairs_[k].a), std::move(triggerPairs_[k].b), false});
             ++k;
         } else {
+            scratchPairs_.push_back(std::move(triggerPairs_[k]));
             ++i;
             ++k;
         }
