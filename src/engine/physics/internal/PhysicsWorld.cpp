@@ -291,9 +291,18 @@ void PhysicsWorld::UpdatePose(Proxy& p) {
 
 void PhysicsWorld::PlaceInTree(Proxy& p) {
     const int tree = TreeIndex(p.layer, p.trigger);
-    btVector3 mn, mx;
-    p.shape->getAabb(p.co.getWorldTransform(), mn, mx);
-    btDbvtVolume vol = btDbvtVolume::FromMM(mn, mx);
+    btDbvtVolume vol;
+    if (p.params.kind == Collider::ShapeKind::Box) {
+        // A box's bounds from the pose already read: no visit to the shape (a miss per hit box).
+        const glm::mat3 r = glm::mat3_cast(p.rot);
+        const Vec3 e = glm::abs(r[0]) * p.halfExtents.x + glm::abs(r[1]) * p.halfExtents.y +
+                       glm::abs(r[2]) * p.halfExtents.z;
+        vol = btDbvtVolume::FromMM(ToBt(p.pos - e), ToBt(p.pos + e));
+    } else {
+        btVector3 mn, mx;
+        p.shape->getAabb(p.co.getWorldTransform(), mn, mx);
+        vol = btDbvtVolume::FromMM(mn, mx);
+    }
     if (p.leaf && p.tree != tree) RemoveFromTree(p);
     btDbvt& t = trees_[static_cast<size_t>(tree)];
     if (!p.leaf) {
@@ -1138,20 +1147,42 @@ void PhysicsWorld::SyncChanged() {
     // transform does not matter.
     drained_.clear();
     Transform::TakeChanged(changed_, drained_);
-    // Each transform leads through its watchers to colliders and bodies allocated apart: fetch
-    // those of the transforms a few places ahead while this one is worked on.
-    constexpr size_t kAhead = 4;
-    auto fetch = [](const Watchers& w) {
-        for (const Proxy* p : w.proxies) {
-            __builtin_prefetch(p, 1);
-            __builtin_prefetch(reinterpret_cast<const char*>(p) + 64, 1);
-            __builtin_prefetch(p->leaf, 1);
+    // Each transform leads through its watchers to colliders and bodies allocated apart, and each
+    // hop is a load that waits on the one before: fetch in stages, the watcher entries of the
+    // transforms far ahead, their lists nearer, the colliders and bodies nearer still and what a
+    // collider points at (its tree leaf, its component) last. A stage only reads what an earlier
+    // one fetched, so none of them waits.
+    constexpr size_t kTransforms = 16, kEntries = 12, kLists = 8, kProxies = 4, kLinks = 2;
+    const size_t n = drained_.size();
+    auto watchers = [this](size_t i) -> const Watchers& { return *static_cast<const Watchers*>(drained_[i]->ChangeTag()); };
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kTransforms < n) __builtin_prefetch(drained_[i + kTransforms]);
+        if (i + kEntries < n) __builtin_prefetch(drained_[i + kEntries]->ChangeTag());
+        if (i + kLists < n) {
+            const Watchers& w = watchers(i + kLists);
+            __builtin_prefetch(w.proxies.data());
+            __builtin_prefetch(w.bodies.data());
         }
-        for (const BodyEntry* b : w.bodies) __builtin_prefetch(b, 1);
-    };
-    for (size_t i = 0; i < drained_.size(); ++i) {
-        if (i + 2 * kAhead < drained_.size()) __builtin_prefetch(drained_[i + 2 * kAhead]->ChangeTag());
-        if (i + kAhead < drained_.size()) fetch(*static_cast<const Watchers*>(drained_[i + kAhead]->ChangeTag()));
+        if (i + kProxies < n) {
+            const Watchers& w = watchers(i + kProxies);
+            for (const Proxy* p : w.proxies) {
+                const char* c = reinterpret_cast<const char*>(p);
+                __builtin_prefetch(c, 1);
+                __builtin_prefetch(c + 64, 1);
+                __builtin_prefetch(c + 128, 1);
+                __builtin_prefetch(&p->co, 1);
+                __builtin_prefetch(&p->leaf, 1);
+            }
+            for (const BodyEntry* b : w.bodies) __builtin_prefetch(b, 1);
+        }
+        if (i + kLinks < n) {
+            const Watchers& w = watchers(i + kLinks);
+            for (const Proxy* p : w.proxies) {
+                __builtin_prefetch(p->leaf, 1);
+                __builtin_prefetch(p->collider);
+                __builtin_prefetch(p->object);
+            }
+        }
         Transform* t = drained_[i];
         // The tag is the transform's entry in watched_ (nodes of an unordered_map stay put).
         const Watchers& w = *static_cast<const Watchers*>(t->ChangeTag());
