@@ -15,11 +15,17 @@
 #include "game/player/PlayerTypes.h"
 #include "game/player/WeaponManager.h"
 #endif
+#if NN_TEST_WITH_INTERACTABLES
+#include "game/interactables/InteractablesTypes.h"
+#endif
 #if NN_TEST_WITH_ZOMBIE
 #include "game/zombie/ZombieTypes.h"
 #endif
 #if NN_TEST_WITH_ARMED
 #include "game/armed/ArmedTypes.h"
+#endif
+#if NN_TEST_WITH_CINEMATICS
+#include "game/cinematics/CinematicsTypes.h"
 #endif
 #if NN_TEST_WITH_MONETIZATION
 #include "game/monetization/MonetizationTypes.h"
@@ -41,11 +47,17 @@ inline void RegisterSceneTypes() {
     game::RegisterPlayerTypes();
     game::RegisterWeaponTypes();
 #endif
+#if NN_TEST_WITH_INTERACTABLES
+    game::RegisterInteractablesTypes();
+#endif
 #if NN_TEST_WITH_ZOMBIE
     game::RegisterZombieTypes();
 #endif
 #if NN_TEST_WITH_ARMED
     game::RegisterArmedTypes();
+#endif
+#if NN_TEST_WITH_CINEMATICS
+    game::RegisterCinematicsTypes();
 #endif
 #if NN_TEST_WITH_MONETIZATION
     game::RegisterMonetizationTypes();  // the bootstrap template holds the advertising manager

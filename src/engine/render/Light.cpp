@@ -6,6 +6,8 @@ namespace engine {
 
 void Light::Describe(Describer<Light>& d) {
     d.Field("type", &Light::type);
+    // Content names a component by its "type" member, so a scene sets the light's kind under this name.
+    d.Field("lightType", &Light::type);
     d.Field("color", &Light::color);
     d.Field("intensity", &Light::intensity);
     d.Field("range", &Light::range);

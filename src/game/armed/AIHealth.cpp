@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "game/armed/AIAgent.h"
 #include "game/episode/GamePlayHandler.h"
 #include "game/episode/PeerComponents.h"
 #include "game/state/GameManager.h"
@@ -31,7 +32,7 @@ void AIHealth::Describe(engine::Describer<AIHealth>& d) {
 void AIHealth::OnCreate() {
     ZM = Object().GetComponent<ZombieManager>();
     deadState = Object().GetComponentInChildren<DeadState>(true);
-    shooterState = PeerComponents::On(&Object(), "AIAgent");
+    shooterState = Object().GetComponent<AIAgent>();
 }
 
 void AIHealth::OnFirstFrame() {
@@ -94,10 +95,9 @@ void AIHealth::Die(engine::Vec3 ForceDirection) {
         }
         return;
     }
-    if (engine::Component* agent = shooterState.Get()) {
-        // The armed agent's own dead-state switch (ragdoll, push, agent off) lives with AIAgent.
-        PeerComponents::Call(agent, "SetPlayerPrefValue");
-        PeerComponents::Call(agent, "Die");
+    if (AIAgent* agent = shooterState.Get()) {
+        agent->SetPlayerPrefValue();
+        agent->Die(ForceDirection);  // dead state with the push, navigation off, isdead
     }
 }
 

@@ -14,6 +14,7 @@ namespace game {
 
 class ZombieManager;
 class DeadState;
+class AIAgent;
 
 class AIHealth : public engine::Component {
 public:
@@ -29,7 +30,7 @@ public:
     std::vector<engine::Ref<engine::MeshRenderer>> Mat;
     bool Killed = false;
     engine::Ref<DeadState> deadState;
-    engine::Ref<engine::Component> shooterState;  // the armed agent's AIAgent, by type name
+    engine::Ref<AIAgent> shooterState;  // armed agents only
 
     static void Describe(engine::Describer<AIHealth>& d);
     void OnCreate() override;

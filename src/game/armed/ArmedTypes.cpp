@@ -1,7 +1,9 @@
 #include "game/armed/ArmedTypes.h"
 
 #include "engine/core/TypeRegistry.h"
+#include "game/armed/AIAgent.h"
 #include "game/armed/AIHealth.h"
+#include "game/armed/AILocumotion.h"
 #include "game/armed/AiRagDoll.h"
 #include "game/armed/Attacking.h"
 #include "game/armed/AttackingAnimal.h"
@@ -11,6 +13,8 @@
 #include "game/armed/EnemyManager.h"
 #include "game/armed/GameTimer.h"
 #include "game/armed/HitBox.h"
+#include "game/armed/RayCastShooting.h"
+#include "game/armed/WeaponIK.h"
 #include "game/armed/Shell.h"
 #include "engine/animation/StateBehaviourRegistry.h"
 
@@ -22,6 +26,10 @@ void RegisterArmedTypes() {
     r.Register<AiRagDoll>("AiRagDoll");
     r.Register<HitBox>("HitBox");
     r.Register<EnemyAttack>("EnemyAttack");
+    r.Register<AIAgent>("AIAgent");
+    r.Register<AILocumotion>("AILocumotion");
+    r.Register<WeaponIK>("WeaponIK");
+    r.Register<RayCastShooting>("RayCastShooting");
     r.Register<AttackingAnimal>("AttackingAnimal");
     r.Register<Axe>("Axe");
     r.Register<EnemyManager>("EnemyManager");

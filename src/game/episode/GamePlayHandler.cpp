@@ -128,13 +128,18 @@ Levels* GamePlayHandler::CurrentLevel() {
     return &ep->GameLevels[static_cast<size_t>(l)];
 }
 
+int GamePlayHandler::LastLevel() {
+    Episodes* ep = CurrentEpisode();
+    return ep ? static_cast<int>(ep->GameLevels.size()) - 1 : -1;
+}
+
 void GamePlayHandler::OnFirstFrame() {
     engine::Time::SetTimeScale(1.0f);
     engine::KeyValueStore::Current().SetInt("NewGameStarted", 1);
     // One check of the selection; the activation steps below then run quietly.
     const bool episodeOk = CurrentEpisode() != nullptr;
     if (episodeOk) ActiveEnv();
-    if (episodeOk) StartRoutine(PlayCinematics());
+    if (episodeOk) ShowCinematic();
     if (episodeOk) {
         ActiveKeys();
         ActiveAmmos();
@@ -250,7 +255,10 @@ void GamePlayHandler::GraphicSetting() {
 // Cinematics and the player
 
 void GamePlayHandler::ShowCinematic() {
-    StartRoutine(PlayCinematics());
+    StopRoutine(cinematic_);
+    // An earlier routine stopped in its fade leaves no black panel over the new cinematic.
+    if (UImanager* ui = UImanager::Instance()) SetActive(ui->FadePanel, false);
+    cinematic_ = StartRoutine(PlayCinematics());
 }
 
 engine::Routine GamePlayHandler::PlayCinematics() {
@@ -289,6 +297,8 @@ engine::Routine GamePlayHandler::PlayCinematics() {
 
 void GamePlayHandler::SkipCinematic() {
     cinematciSkip = true;
+    StopRoutine(cinematic_);
+    cinematic_ = {};
     if (UImanager* ui = UImanager::Instance()) SetActive(ui->CinematicPanel, false);
     if (Levels* level = CurrentLevel()) SetActive(level->cinematics, false);
     ActivePlayer();

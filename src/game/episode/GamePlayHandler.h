@@ -48,6 +48,8 @@ public:
     // The episode and level in play; null after one content-error line when the selection is out of range.
     Episodes* CurrentEpisode();
     Levels* CurrentLevel();
+    // The last level index of the episode in play (GameLevels), -1 when there is none.
+    int LastLevel();
 
     void ShowCinematic();
     void ActivelvlTriggers();
@@ -91,6 +93,9 @@ private:
     void TurnDial(int currentDial, const char* method);
     void ActivateAll(Episodes::Objects Episodes::*list);
 
+    // The running opening-cinematic routine: a new cinematic or a skip stops it, so a skipped one
+    // never wakes during a later checkpoint's cinematic.
+    engine::RoutineHandle cinematic_;
     inline static engine::Ref<GamePlayHandler> instance_;
 };
 

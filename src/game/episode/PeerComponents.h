@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
@@ -31,6 +32,17 @@ public:
     static std::optional<std::string> GetString(engine::Component& c, std::string_view field);
     static bool SetString(engine::Component& c, std::string_view field, const std::string& value);
     static engine::SceneObject* GetObject(engine::Component& c, std::string_view field);
+    static std::optional<int> GetInt(engine::Component& c, std::string_view field);
+    static bool SetInt(engine::Component& c, std::string_view field, int value);
+    static std::optional<float> GetFloat(engine::Component& c, std::string_view field);
+    static bool SetFloat(engine::Component& c, std::string_view field, float value);
+    static std::optional<bool> GetBool(engine::Component& c, std::string_view field);
+    static bool SetBool(engine::Component& c, std::string_view field, bool value);
+    // A reference field (object or component) pointed at `target`; false when the field is missing
+    // or does not take that kind of target.
+    static bool SetRef(engine::Component& c, std::string_view field, engine::RefTarget* target);
+    // The entries of an array-of-objects field, null where unset; empty when there is no such field.
+    static std::vector<engine::SceneObject*> GetObjects(engine::Component& c, std::string_view field);
 };
 
 }  // namespace game

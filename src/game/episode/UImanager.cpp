@@ -393,6 +393,9 @@ void UImanager::OpenShopPanel() {
 // End of the episode
 
 void UImanager::DelayInEpisodeComplete() {
+    // Entering the end point again must not count, save or ask for an ad a second time.
+    if (completing_) return;
+    completing_ = true;
     StartRoutine(EndRoutine(true));
 }
 void UImanager::DelayInFailed() {

@@ -130,6 +130,7 @@ private:
     void ClosePickup(const ObjectRef& panel);
 
     engine::RoutineHandle closeGuns_;
+    bool completing_ = false;  // the completion flow has begun: a second end-point entry changes nothing
     inline static engine::Ref<UImanager> instance_;
 };
 

@@ -210,6 +210,14 @@ void PlayerManager::CastInteractionRay() {
     }
 }
 
+bool PlayerManager::HasHandler() {
+    const engine::Ref<engine::SceneObject>* current = Current(itemtag);
+    engine::SceneObject* target = current ? current->Get() : nullptr;
+    if (!target) return false;
+    const Handler h = HandlerOf(itemtag);
+    return !h.type || HasMethod(PeerComponents::On(target, h.type), h.method);
+}
+
 void PlayerManager::Interact() {
     engine::Log::Info(TagName(itemtag));
     engine::Ref<engine::SceneObject>* current = Current(itemtag);
@@ -260,7 +268,10 @@ void PlayerManager::OnLevelTrigger(engine::SceneObject& trigger) {
         engine::Log::Error("PlayerManager: level trigger passed without a GameManager and its GameData; nothing advanced");
         return;
     }
-    gm->LevelSelected += 1;
+    // Past the episode's last level there is no start to restart from: stay on the last one.
+    GamePlayHandler* hub = GamePlayHandler::Instance();
+    const int lastLevel = hub ? hub->LastLevel() : -1;
+    if (lastLevel < 0 || gm->LevelSelected < lastLevel) gm->LevelSelected += 1;
     if (gm->EpisodeSelected < 0 || gm->EpisodeSelected >= static_cast<int>(data->ES.size())) {
         engine::Log::Error(fmt::format("PlayerManager: EpisodeSelected {} is outside GameData.ES (size {}); the "
                                        "checkpoint is not advanced",

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/TypeRegistry.h"
+#include "engine/nav/NavSystem.h"
 #include "engine/ui/Image.h"
 #include "game/episode/CinematicsHandler.h"
 #include "game/episode/EpisodeTestRuntime.h"
@@ -30,6 +31,8 @@ void ExpectPlayerAt(EpisodeTestRuntime& t, int episode, int level) {
 
 TEST(GamePlayScene, LoadsWithoutErrorsAndCoversEveryReachableLevel) {
     EpisodeTestRuntime t;
+    // The episodes hold walking agents (enemies, ambient animals); the game always runs navigation.
+    t.Rt().AddSubsystem(std::make_unique<engine::NavSystem>());
     ASSERT_TRUE(t.StartGamePlay(1, 0));
     EXPECT_EQ(t.log.CountSeverity(engine::Severity::Error), 0u);
     for (const auto& l : t.log.Lines())
@@ -202,7 +205,7 @@ TEST(GamePlayHandler, SpecialCinematicTakesTheViewForItsDuration) {
     EpisodeTestRuntime t;
     ASSERT_TRUE(t.StartGamePlay(1, 0));
     t.Handler().ActiveSpecialCinematic();
-    EXPECT_EQ(t.Handler().TotalEnemiesInWave, 0);  // no wave templates in this content yet: 2 x 0
+    EXPECT_EQ(t.Handler().TotalEnemiesInWave, 4);  // two wave templates, two copies of each
     EXPECT_TRUE(t.Active(Ep(1) + "/WaveCinematic"));
     EXPECT_FALSE(t.Active(t.Handler().PlayerCam));
     EXPECT_FALSE(t.ControlsOn());

@@ -109,6 +109,8 @@ TEST(UImanager, CompletionRaisesEpisodeCompletedOnlyFromTheHighestEpisode) {
     ASSERT_TRUE(t.StartGamePlay(1, 0));
     for (Case c : {Case{3, 3, 4}, Case{4, 1, 4}, Case{0, 0, 1}}) {
         SCOPED_TRACE(c.selected);
+        ASSERT_TRUE(t.LoadScene("GamePlay"));  // one completion per scene
+        t.Frames(1);
         t.Record()->EpisodeCompleted = c.completed;
         GameManager::instance()->EpisodeSelected = c.selected;
         GameManager::instance()->LevelSelected = 1;
@@ -248,11 +250,16 @@ TEST(UImanager, PauseAndResumeThroughTheCanvasButtons) {
     EXPECT_FALSE(t.ControlsOn());
     EXPECT_NE(engine::Ui::Click(*t.Find("PlayerControls/PauseBtn")), "");  // the controls are off
     ASSERT_EQ(engine::Ui::Click(*t.Find("Canvas/PausePanel/Box/Resume")), "");
+    t.Seconds(0.35);  // the panel turns out first, with time still stopped
+    EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 0.0f);
+    EXPECT_TRUE(t.Active(t.Ui().PausePanel));
+    t.Seconds(0.1);
     EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1.0f);
     EXPECT_FALSE(t.Active(t.Ui().PausePanel));
     EXPECT_TRUE(t.ControlsOn());
     EXPECT_FALSE(t.Handler().BlurMode->Object().ActiveSelf());
     t.Ui().PauseGame();
+    t.Seconds(0.45);  // turned in: its buttons can be pressed
     ASSERT_EQ(engine::Ui::Click(*t.Find("Canvas/PausePanel/Box/Settings")), "");
     EXPECT_TRUE(t.Active(t.Ui().SettingPanel));
     EXPECT_FALSE(t.Active(t.Ui().PausePanel));

@@ -136,7 +136,9 @@ TEST(PlayerScenario, WalksThroughTheLevelTriggerOfEpisodeZero) {
     ]})";
     EXPECT_EQ(t.Play(script), 0);
     if (getenv("NN_DEBUG_SCENARIO")) for (const auto& l : t.log.Lines()) printf("LOG %s\n", l.text.c_str());
-    EXPECT_EQ(game::GameManager::instance()->LevelSelected, 3);
+    // LT2 is the episode's last level trigger: the selection stays on its last level (there is no
+    // level 3 to restart from), while the checkpoint count still advances.
+    EXPECT_EQ(game::GameManager::instance()->LevelSelected, 2);
     EXPECT_TRUE(t.log.ContainsPrefix("Game Saved Data"));
     // The player template is complete: none of its components reported a content problem.
     for (const auto& line : t.log.Lines()) {
