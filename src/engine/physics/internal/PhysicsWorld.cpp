@@ -291,9 +291,18 @@ void PhysicsWorld::UpdatePose(Proxy& p) {
 
 void PhysicsWorld::PlaceInTree(Proxy& p) {
     const int tree = TreeIndex(p.layer, p.trigger);
-    btVector3 mn, mx;
-    p.shape->getAabb(p.co.getWorldTransform(), mn, mx);
-    btDbvtVolume vol = btDbvtVolume::FromMM(mn, mx);
+    btDbvtVolume vol;
+    if (p.params.kind == Collider::ShapeKind::Box) {
+        // A box's bounds from the pose already read: no visit to the shape (a miss per hit box).
+        const glm::mat3 r = glm::mat3_cast(p.rot);
+        const Vec3 e = glm::abs(r[0]) * p.halfExtents.x + glm::abs(r[1]) * p.halfExtents.y +
+                       glm::abs(r[2]) * p.halfExtents.z;
+        vol = btDbvtVolume::FromMM(ToBt(p.pos - e), ToBt(p.pos + e));
+    } else {
+        btVector3 mn, mx;
+        p.shape->getAabb(p.co.getWorldTransform(), mn, mx);
+        vol = btDbvtVolume::FromMM(mn, mx);
+    }
     if (p.leaf && p.tree != tree) RemoveFromTree(p);
     btDbvt& t = trees_[static_cast<size_t>(tree)];
     if (!p.leaf) {
@@ -1138,20 +1147,42 @@ void PhysicsWorld::SyncChanged() {
     // transform does not matter.
     drained_.clear();
     Transform::TakeChanged(changed_, drained_);
-    // Each transform leads through its watchers to colliders and bodies allocated apart: fetch
-    // those of the transforms a few places ahead while this one is worked on.
-    constexpr size_t kAhead = 4;
-    auto fetch = [](const Watchers& w) {
-        for (const Proxy* p : w.proxies) {
-            __builtin_prefetch(p, 1);
-            __builtin_prefetch(reinterpret_cast<const char*>(p) + 64, 1);
-            __builtin_prefetch(p->leaf, 1);
+    // Each transform leads through its watchers to colliders and bodies allocated apart, and each
+    // hop is a load that waits on the one before: fetch in stages, the watcher entries of the
+    // transforms far ahead, their lists nearer, the colliders and bodies nearer still and what a
+    // collider points at (its tree leaf, its component) last. A stage only reads what an earlier
+    // one fetched, so none of them waits.
+    constexpr size_t kTransforms = 16, kEntries = 12, kLists = 8, kProxies = 4, kLinks = 2;
+    const size_t n = drained_.size();
+    auto watchers = [this](size_t i) -> const Watchers& { return *static_cast<const Watchers*>(drained_[i]->ChangeTag()); };
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kTransforms < n) __builtin_prefetch(drained_[i + kTransforms]);
+        if (i + kEntries < n) __builtin_prefetch(drained_[i + kEntries]->ChangeTag());
+        if (i + kLists < n) {
+            const Watchers& w = watchers(i + kLists);
+            __builtin_prefetch(w.proxies.data());
+            __builtin_prefetch(w.bodies.data());
         }
-        for (const BodyEntry* b : w.bodies) __builtin_prefetch(b, 1);
-    };
-    for (size_t i = 0; i < drained_.size(); ++i) {
-        if (i + 2 * kAhead < drained_.size()) __builtin_prefetch(drained_[i + 2 * kAhead]->ChangeTag());
-        if (i + kAhead < drained_.size()) fetch(*static_cast<const Watchers*>(drained_[i + kAhead]->ChangeTag()));
+        if (i + kProxies < n) {
+            const Watchers& w = watchers(i + kProxies);
+            for (const Proxy* p : w.proxies) {
+                const char* c = reinterpret_cast<const char*>(p);
+                __builtin_prefetch(c, 1);
+                __builtin_prefetch(c + 64, 1);
+                __builtin_prefetch(c + 128, 1);
+                __builtin_prefetch(&p->co, 1);
+                __builtin_prefetch(&p->leaf, 1);
+            }
+            for (const BodyEntry* b : w.bodies) __builtin_prefetch(b, 1);
+        }
+        if (i + kLinks < n) {
+            const Watchers& w = watchers(i + kLinks);
+            for (const Proxy* p : w.proxies) {
+                __builtin_prefetch(p->leaf, 1);
+                __builtin_prefetch(p->collider);
+                __builtin_prefetch(p->object);
+            }
+        }
         Transform* t = drained_[i];
         // The tag is the transform's entry in watched_ (nodes of an unordered_map stay put).
         const Watchers& w = *static_cast<const Watchers*>(t->ChangeTag());
@@ -1238,7 +1269,7 @@ uint64_t PairOf(uint32_t a, uint32_t b) {
 }  // namespace
 
 void PhysicsWorld::GatherTriggers() {
-    scratchPairs_.clear();
+    foundTriggers_.clear();
     // Trees that hold anything: a pair needs a trigger, so without trigger leaves there is none.
     uint64_t triggerTrees = 0, anyTrees = 0;
     for (int t = 0; t < kTreeCount; ++t)
@@ -1257,8 +1288,8 @@ void PhysicsWorld::GatherTriggers() {
             if (&p == &q || q.object == p.object || (p.body && q.body == p.body)) return;
             if (!p.Moving() && !q.Moving()) return;
             if (!w->ProxiesOverlap(p, q)) return;
-            w->scratchPairs_.push_back({PairOf(p.id, q.id), p.id < q.id ? p.collider : q.collider,
-                                        p.id < q.id ? q.collider : p.collider});
+            w->foundTriggers_.push_back({PairOf(p.id, q.id), p.id < q.id ? p.collider : q.collider,
+                                         p.id < q.id ? q.collider : p.collider});
         }
     } pairs;
     pairs.w = this;
@@ -1271,20 +1302,27 @@ void PhysicsWorld::GatherTriggers() {
             tt.collideTTpersistentStack(tt.m_root, trees_[static_cast<size_t>(u)].m_root, pairs);
         }
     }
-    std::sort(scratchPairs_.begin(), scratchPairs_.end());
-    scratchPairs_.erase(std::unique(scratchPairs_.begin(), scratchPairs_.end(),
-                                    [](const PairKey& x, const PairKey& y) { return x.key == y.key; }),
-                        scratchPairs_.end());
+    // Found pairs are plain pointers (a crowd keeps thousands touching from step to step); only a
+    // pair that is new takes references, a kept one moves its own over.
+    std::sort(foundTriggers_.begin(), foundTriggers_.end(),
+              [](const FoundPair& x, const FoundPair& y) { return x.key < y.key; });
+    foundTriggers_.erase(std::unique(foundTriggers_.begin(), foundTriggers_.end(),
+                                     [](const FoundPair& x, const FoundPair& y) { return x.key == y.key; }),
+                         foundTriggers_.end());
+    scratchPairs_.clear();
     // Enters: in the new set only; exits: in the old set only.
     size_t i = 0, k = 0;
-    while (i < scratchPairs_.size() || k < triggerPairs_.size()) {
-        if (k == triggerPairs_.size() || (i < scratchPairs_.size() && scratchPairs_[i].key < triggerPairs_[k].key)) {
-            pendingTriggers_.push_back({scratchPairs_[i].a, scratchPairs_[i].b, true});
+    while (i < foundTriggers_.size() || k < triggerPairs_.size()) {
+        if (k == triggerPairs_.size() || (i < foundTriggers_.size() && foundTriggers_[i].key < triggerPairs_[k].key)) {
+            const FoundPair& f = foundTriggers_[i];
+            scratchPairs_.push_back({f.key, f.a, f.b});
+            pendingTriggers_.push_back({scratchPairs_.back().a, scratchPairs_.back().b, true});
             ++i;
-        } else if (i == scratchPairs_.size() || triggerPairs_[k].key < scratchPairs_[i].key) {
-            pendingTriggers_.push_back({triggerPairs_[k].a, triggerPairs_[k].b, false});
+        } else if (i == foundTriggers_.size() || triggerPairs_[k].key < foundTriggers_[i].key) {
+            pendingTriggers_.push_back({std::move(triggerPairs_[k].a), std::move(triggerPairs_[k].b), false});
             ++k;
         } else {
+            scratchPairs_.push_back(std::move(triggerPairs_[k]));
             ++i;
             ++k;
         }

@@ -364,6 +364,12 @@ private:
     };
     std::vector<PairKey> triggerPairs_, collisionPairs_;
     std::vector<PairKey> scratchPairs_;
+    struct FoundPair {
+        uint64_t key;
+        Collider* a;  // lower id
+        Collider* b;
+    };
+    std::vector<FoundPair> foundTriggers_;
     std::vector<PendingTrigger> pendingTriggers_;
     std::vector<PendingCollision> pendingCollisions_;
     std::vector<BodyEntry*> scratchBodies_;

@@ -403,10 +403,48 @@ bool PhysicsWorld::SphereOverlapsProxy(const Proxy& p, const Vec3& c, float r) c
     return false;
 }
 
+namespace {
+// Two oriented boxes overlap unless one of the fifteen separating axes (three face normals each,
+// nine edge cross products) splits them. Exact, and a fraction of a general convex test: a
+// crowd's strike volumes meet hundreds of hit boxes every step.
+bool BoxesOverlap(const Vec3& pa, const Quat& ra, const Vec3& ha, const Vec3& pb, const Quat& rb, const Vec3& hb) {
+    const glm::mat3 A = glm::mat3_cast(ra), B = glm::mat3_cast(rb);
+    glm::mat3 R, absR;  // R[i][j]: A's axis i against B's axis j
+    const Vec3 d = pb - pa;
+    const Vec3 t(glm::dot(d, A[0]), glm::dot(d, A[1]), glm::dot(d, A[2]));
+    constexpr float kEps = 1e-6f;  // near-parallel edges make a zero cross product: keep it honest
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            R[i][j] = glm::dot(A[i], B[j]);
+            absR[i][j] = std::abs(R[i][j]) + kEps;
+        }
+    for (int i = 0; i < 3; ++i) {
+        const float rb2 = hb[0] * absR[i][0] + hb[1] * absR[i][1] + hb[2] * absR[i][2];
+        if (std::abs(t[i]) > ha[i] + rb2) return false;
+    }
+    for (int j = 0; j < 3; ++j) {
+        const float ra2 = ha[0] * absR[0][j] + ha[1] * absR[1][j] + ha[2] * absR[2][j];
+        if (std::abs(t[0] * R[0][j] + t[1] * R[1][j] + t[2] * R[2][j]) > ra2 + hb[j]) return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            const float ra2 = ha[i1] * absR[i2][j] + ha[i2] * absR[i1][j];
+            const float rb2 = hb[j1] * absR[i][j2] + hb[j2] * absR[i][j1];
+            if (std::abs(t[i2] * R[i1][j] - t[i1] * R[i2][j]) > ra2 + rb2) return false;
+        }
+    }
+    return true;
+}
+}  // namespace
+
 bool PhysicsWorld::ProxiesOverlap(const Proxy& a, const Proxy& b) const {
     using K = Collider::ShapeKind;
     if (a.params.kind == K::Sphere) return SphereOverlapsProxy(b, a.pos, a.radius);
     if (b.params.kind == K::Sphere) return SphereOverlapsProxy(a, b.pos, b.radius);
+    if (a.params.kind == K::Box && b.params.kind == K::Box)
+        return BoxesOverlap(a.pos, a.rot, a.halfExtents, b.pos, b.rot, b.halfExtents);
     if (a.params.kind == K::Mesh && b.params.kind == K::Mesh) return false;
     if (a.params.kind != K::Mesh && b.params.kind != K::Mesh)
         return ConvexOverlap(static_cast<const btConvexShape*>(a.shape.get()), a.co.getWorldTransform(),
