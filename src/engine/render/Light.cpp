@@ -5,10 +5,12 @@
 namespace engine {
 
 void Light::Describe(Describer<Light>& d) {
-    d.Field("type", &Light::type);
+    // "type" names the component itself in content, so the field goes by another name.
+    d.Field("lightType", &Light::type);
     d.Field("color", &Light::color);
     d.Field("intensity", &Light::intensity);
     d.Field("range", &Light::range);
+    d.Field("spotAngle", &Light::spotAngle);
     d.Field("shadows", &Light::shadows);
 }
 
