@@ -223,6 +223,7 @@ struct GlRenderer::Impl {
     Mat4 previousViewProjection{1.0f};
     bool hasHistory = false;
     uint32_t frameCounter = 0;
+    int drawCalls = 0, lastDrawCalls = 0;
     bool composed = false;  // a frame is in `final`
     bool warnedUi = false;
 
@@ -569,6 +570,7 @@ void GlRenderer::Impl::DrawBatches(const RenderFrame& f, MeshLibrary& library, b
         attribute(13, 1, offsetof(Instance, material));
         glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(last - first));
+        ++drawCalls;
         first = last;
     }
     glBindVertexArray(0);
@@ -634,6 +636,7 @@ void GlRenderer::Impl::DrawSprites(const RenderFrame& f, const RenderView& v) {
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(spriteVertices.size()));
+    ++drawCalls;
     glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -652,6 +655,7 @@ void GlRenderer::Impl::DrawSky(const RenderFrame& f, const RenderView& v) {
     glDepthMask(GL_FALSE);
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls;
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
@@ -837,6 +841,10 @@ void GlRenderer::ReleaseGpu() {
     released_ = true;
 }
 
+int GlRenderer::DrawCalls() const {
+    return impl_->lastDrawCalls;
+}
+
 const std::string& GlRenderer::DriverDescription() const {
     return impl_->driver;
 }
@@ -917,6 +925,8 @@ void GlRenderer::Render(const RenderInputs& in) {
     }
     r.Resolve(true, !depthSaved);
     r.Compose(f, main, depthSaved);
+    r.lastDrawCalls = r.drawCalls + 1;  // and the composite
+    r.drawCalls = 0;
 
     // The canvas and the overlay, drawn by Dear ImGui into the composed image.
     if (r.options.beginUiFrame) {

@@ -142,18 +142,18 @@ struct Surface {
 Surface Paint(int kind, vec3 base, vec3 p, vec3 n) {
     Surface s = Surface(base, 0.6, 0.0, 0.0, 0.0);
     if (kind == 1) {  // concrete
-        float a = Fbm(p * 2.5), b = Noise(p * 40.0);
+        float a = Fbm(p * 2.5), b = Noise(p * 12.0);
         s.albedo = base * (0.7 + 0.45 * a) * (0.92 + 0.16 * b);
         s.rough = 0.9; s.height = a * 0.6 + b * 0.4; s.bump = 0.6;
     } else if (kind == 2) {  // asphalt, with puddles
-        float grain = Noise(p * 35.0), patch = Fbm(p * 0.35 + 3.0);
+        float grain = Noise(p * 12.0), patch = Fbm(p * 0.35 + 3.0);
         float wet = smoothstep(0.52, 0.6, patch) * step(0.5, n.y);
         s.albedo = base * (0.55 + 0.5 * grain) * mix(1.0, 0.45, wet);
         s.rough = mix(0.85, 0.08, wet); s.height = grain * (1.0 - wet); s.bump = 0.5;
     } else if (kind == 3) {  // dirt
-        float a = Fbm(p * 1.2), b = Fbm(p * 7.0);
-        s.albedo = base * mix(vec3(0.65, 0.6, 0.55), vec3(1.15, 1.05, 0.9), a) * (0.8 + 0.35 * b);
-        s.rough = 0.95; s.height = b; s.bump = 0.9;
+        float a = Fbm(p * 1.2), b = Fbm(p * 4.0);
+        s.albedo = base * mix(vec3(0.7, 0.68, 0.66), vec3(1.1, 1.05, 0.95), a) * (0.85 + 0.25 * b);
+        s.rough = 0.95; s.height = b; s.bump = 0.5;
     } else if (kind == 4) {  // grass
         float blades = Noise(p * vec3(28.0, 3.0, 28.0)), tone = Fbm(p * 0.4);
         s.albedo = base * mix(vec3(0.75, 0.8, 0.45), vec3(1.05, 1.1, 0.8), tone) * (0.6 + 0.6 * blades);
@@ -176,18 +176,20 @@ Surface Paint(int kind, vec3 base, vec3 p, vec3 n) {
         float row = floor(p.y / 0.16);
         float along = (abs(n.x) > abs(n.z) ? p.z : p.x) / 0.42 + row * 0.5;
         // Mortar lines fade out where they would be thinner than a pixel, so far walls do not shimmer.
-        float lines = clamp(1.5 - 4.0 * fwidth(p.y / 0.16), 0.0, 1.0);
+        float lines = clamp(1.5 - 4.0 * max(fwidth(p.y / 0.16), fwidth(along)), 0.0, 1.0);
         float mortar = lines * max(step(fract(p.y / 0.16), 0.1), step(fract(along), 0.04));
         float tone = Hash(vec3(floor(along), row, 1.0));
-        vec3 brick = base * (0.7 + 0.5 * tone) * (0.85 + 0.3 * Noise(p * 30.0));
-        s.albedo = mix(brick, vec3(0.45, 0.43, 0.4) * (0.8 + 0.4 * Noise(p * 50.0)), mortar);
+        vec3 brick = base * (0.7 + 0.5 * tone) * (0.85 + 0.3 * Fbm(p * 6.0));
+        s.albedo = mix(brick, base * 0.55 + vec3(0.08), mortar);
         s.rough = 0.9; s.height = 1.0 - mortar; s.bump = 0.5;
     } else if (kind == 9) {  // skin: blotches, veins, grime
         float blotch = Fbm(p * 5.0), veins = abs(Noise(p * 14.0) - 0.5);
         s.albedo = base * (0.8 + 0.35 * blotch) * mix(vec3(0.75, 0.55, 0.55), vec3(1.0), smoothstep(0.0, 0.06, veins));
         s.rough = 0.55; s.height = blotch * 0.3; s.bump = 0.3;
     } else if (kind == 10) {  // cloth: weave and stains
-        float weave = 0.5 + 0.25 * (sin(p.x * 260.0) + sin(p.y * 260.0 + p.z * 260.0));
+        // The weave only where it is larger than a pixel; further away it would shimmer.
+        float fine = clamp(1.0 - 3.0 * fwidth(p.y * 60.0), 0.0, 1.0);
+        float weave = 0.5 + 0.25 * fine * (sin(p.x * 120.0) + sin(p.y * 120.0 + p.z * 120.0));
         float stain = smoothstep(0.5, 0.75, Fbm(p * 3.0 + 5.0));
         s.albedo = base * (0.8 + 0.25 * weave) * mix(vec3(1.0), vec3(0.45, 0.28, 0.22), stain);
         s.rough = 0.95; s.height = weave; s.bump = 0.25;
@@ -247,7 +249,9 @@ void main() {
         diffuse += radiance * nl;
         specular += radiance * pow(max(dot(n, normalize(l + v)), 0.0), shininess);
     }
-    vec3 c = s.albedo * (1.0 - s.metal * 0.7) * diffuse + specColour * specStrength * specular + vEmission;
+    // Metal keeps some diffuse and catches the sky's light, so guns do not read as black holes.
+    specular += uAmbient * 0.6;
+    vec3 c = s.albedo * (1.0 - s.metal * 0.4) * diffuse + specColour * specStrength * specular + vEmission;
     outColor = vec4(ApplyFog(c, vWorld), vColor.a);
 }
 )";
