@@ -230,7 +230,8 @@ struct GlRenderer::Impl {
     void Release();
     void ReleaseMeshes();
     void ReleaseSprites();
-    void EnsureTargets(int w, int h);
+    // The composed image is w x h; the 3D scene is drawn at sw x sh (the quality's render scale).
+    void EnsureTargets(int w, int h, int sw, int sh);
     GpuMesh& Mesh(const MeshLibrary& library, uint32_t id);
     GLuint SpriteTexture(const SpriteLibrary& library, uint32_t id);
     Mat4 ShadowPass(const RenderFrame& f, const RenderView* main, MeshLibrary& library);
@@ -281,14 +282,18 @@ void GlRenderer::Impl::ReleaseSprites() {
     sprites.clear();
 }
 
-void GlRenderer::Impl::EnsureTargets(int w, int h) {
+void GlRenderer::Impl::EnsureTargets(int fw, int fh, int w, int h) {
     const int samples = options.msaa;
-    if (scene.width == w && scene.height == h && scene.samples == samples) return;
+    if (scene.width == w && scene.height == h && final.width == fw && final.height == fh &&
+        scene.samples == samples)
+        return;
     ReleaseTarget(scene);
     ReleaseTarget(savedDepth);
     ReleaseTarget(final);
-    scene.width = savedDepth.width = final.width = w;
-    scene.height = savedDepth.height = final.height = h;
+    scene.width = savedDepth.width = w;
+    scene.height = savedDepth.height = h;
+    final.width = fw;
+    final.height = fh;
     scene.samples = samples;
 
     // Linear light with room above white for the bloom; mip levels are made when bloom is on.
@@ -329,7 +334,7 @@ void GlRenderer::Impl::EnsureTargets(int w, int h) {
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
 
-    final.color = MakeTexture(GL_RGBA8, w, h, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
+    final.color = MakeTexture(GL_RGBA8, fw, fh, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
     glGenFramebuffers(1, &final.fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, final.fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, final.color, 0);
@@ -689,7 +694,7 @@ void GlRenderer::Impl::Compose(const RenderFrame& f, const RenderView* main, boo
     if (!post.Ok()) {  // no effects: show the scene as it is
         glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.fbo);
         glBlitFramebuffer(0, 0, scene.width, scene.height, 0, 0, final.width, final.height,
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, final.fbo);
         return;
     }
@@ -708,8 +713,8 @@ void GlRenderer::Impl::Compose(const RenderFrame& f, const RenderView* main, boo
     glBindTexture(GL_TEXTURE_2D, depthSaved ? savedDepth.depth : scene.depth);
     SetInt(post, "uDepth", 1);
     glActiveTexture(GL_TEXTURE0);
-    glUniform2f(post.Loc("uTexel"), 1.0f / static_cast<float>(final.width),
-                1.0f / static_cast<float>(final.height));
+    glUniform2f(post.Loc("uTexel"), 1.0f / static_cast<float>(scene.width),
+                1.0f / static_cast<float>(scene.height));
     SetFloat(post, "uAspect", static_cast<float>(final.width) / static_cast<float>(final.height));
     SetInt(post, "uSamples", std::clamp(f.environment.effectSamples, 4, 32));
     SetFloat(post, "uVignette", fx.vignette);
@@ -865,7 +870,10 @@ void GlRenderer::Render(const RenderInputs& in) {
     Impl& r = *impl_;
     const RenderFrame& f = in.frame;
     const PixelSize size = ImageSize();
-    r.EnsureTargets(size.width, size.height);
+    const float scale = std::clamp(f.environment.renderScale, 0.25f, 1.0f);
+    const int sceneW = std::max(1, static_cast<int>(std::lround(static_cast<float>(size.width) * scale)));
+    const int sceneH = std::max(1, static_cast<int>(std::lround(static_cast<float>(size.height) * scale)));
+    r.EnsureTargets(size.width, size.height, sceneW, sceneH);
     // A new render system (a new runtime on the same window) brings its own libraries.
     if (r.meshSerial != in.meshes.Serial()) {
         r.ReleaseMeshes();
@@ -901,7 +909,7 @@ void GlRenderer::Render(const RenderInputs& in) {
 
     const GLuint drawFbo = r.scene.msFbo ? r.scene.msFbo : r.scene.fbo;
     glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
-    glViewport(0, 0, size.width, size.height);
+    glViewport(0, 0, sceneW, sceneH);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const bool needDepth = f.post.ambientOcclusion > 0 || f.post.motionBlur > 0;

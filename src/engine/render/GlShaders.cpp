@@ -341,8 +341,8 @@ void main() {
     c += vec3(0.8, 0.85, 1.0) * star * smoothstep(0.02, 0.25, up) * (1.0 - clouds);
     // The moon: a bright disc with darker seas, and its halo.
     float disc = smoothstep(0.99935, 0.99955, moonward);
-    float seas = Noise(dir * 400.0) * 0.5 + Noise(dir * 900.0) * 0.5;
-    c = mix(c, vec3(3.2, 3.1, 2.8) * (0.75 + 0.25 * seas), disc);
+    float seas = smoothstep(0.35, 0.65, Noise(dir * 300.0) * 0.6 + Noise(dir * 700.0) * 0.4);
+    c = mix(c, vec3(1.3, 1.27, 1.2) * (0.6 + 0.4 * seas), disc);
     c += vec3(0.5, 0.55, 0.7) * (pow(moonward, 200.0) * 0.35 + pow(moonward, 12.0) * 0.05);
     c = mix(c, uSkyHorizon * 1.3 + vec3(0.06, 0.065, 0.08) * pow(moonward, 4.0), clouds * 0.7 * smoothstep(-0.05, 0.2, dir.y));
     if (uFog != 0) c = mix(uFogColor, c, smoothstep(-0.02, 0.3, dir.y));

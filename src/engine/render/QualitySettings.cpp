@@ -22,6 +22,9 @@ int QualitySettings::MaxPointLights() const {
 float QualitySettings::BloomScale() const {
     return level_ == 0 ? 0.0f : level_ == 1 ? 0.7f : 1.0f;
 }
+float QualitySettings::RenderScale() const {
+    return level_ == 0 ? 0.5f : level_ == 1 ? 0.75f : 1.0f;
+}
 int QualitySettings::SurfaceDetail() const {
     return level_ + 1;
 }

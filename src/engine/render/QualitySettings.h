@@ -26,6 +26,7 @@ public:
     int MaxPointLights() const;    // point and spot lights per view, in one pass: 4, 12, 24
     float BloomScale() const;      // of the scene's bloom: 0 (off), 0.7, 1
     int SurfaceDetail() const;     // noise octaves of the procedural materials: 1, 2, 3
+    float RenderScale() const;     // of the 3D image against the window: 0.5, 0.75, 1 (the interface stays sharp)
     int EffectSamples() const;     // blur and occlusion taps: 6, 10, 16
 
     static const char* LevelName(int level);  // "Low", "Medium", "High"

@@ -90,6 +90,7 @@ struct RenderEnvironment {
     int maxPointLights = 8;       // point and spot lights per view
     int effectSamples = 16;       // taps of blur and ambient occlusion
     int surfaceDetail = 3;        // noise octaves of the procedural materials
+    float renderScale = 1;        // of the 3D image against the window (software rendering: fewer pixels)
 };
 
 struct RenderFrame {

@@ -287,6 +287,7 @@ void RenderSystem::GatherLights(RenderFrame& out) {
     env.maxPointLights = q ? q->MaxPointLights() : 8;
     env.effectSamples = q ? q->EffectSamples() : 16;
     env.surfaceDetail = q ? q->SurfaceDetail() : 3;
+    env.renderScale = q ? q->RenderScale() : 1.0f;
     if (!settings_.Items().empty()) {
         const RenderSettings& s = *settings_.Items().front();
         env.fog = s.fog && s.fogDensity > 0;
