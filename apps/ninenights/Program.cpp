@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
@@ -17,7 +18,9 @@
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/script/ScriptRecorder.h"
 #include "engine/script/ScriptRunner.h"
+#include "engine/web/WebSystem.h"
 
 namespace ninenights {
 
@@ -77,7 +80,7 @@ int Run(const ProgramOptions& o) {
     }
     const auto& doc = runner.Document();
     uint32_t seed = o.seed.value_or(0);
-    if (!o.seed && doc.is_object() && doc.contains("seed")) seed = doc["seed"].get<uint32_t>();
+    if (!o.seed && doc.is_object() && doc.contains("seed")) seed = doc["seed"].get<uint32_t>();  // range checked
     engine::Random::Seed(seed);
 
     const std::string dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
@@ -91,9 +94,14 @@ int Run(const ProgramOptions& o) {
     engine::Runtime runtime;
     engine::ContentScenes scenes;
     runtime.Scenes().SetSource(&scenes);
-    HostOptions host{o.headless, dataDir, o.ads, o.headless || !o.screenshot.empty()};
+    // A recorded run plays silent: a clip's end then follows the game clock, not the sound device.
+    HostOptions host{o.headless, dataDir, o.ads, o.headless || !o.screenshot.empty() || !o.record.empty(),
+                     !o.record.empty(), engine::ScriptRecorder::RecordedInWindow(doc)};
     if (!InstallServices(runtime, host, doc)) return 3;
     if (!ApplyScriptRecord(doc)) return 2;  // a bad record path is a malformed script
+    // A recorded run takes its web answers from the recording from the start.
+    if (engine::ScriptRecorder::IsRecording(doc))
+        if (engine::WebSystem* web = engine::WebSystem::Get()) web->ReplayAnswers({});
 
     std::string first = o.scene;
     if (first.empty() && doc.is_object() && doc.contains("scene")) first = doc["scene"].get<std::string>();
@@ -110,43 +118,52 @@ int Run(const ProgramOptions& o) {
                                available.empty() ? std::string{"none"} : fmt::format("{}", fmt::join(available, ", "))));
         return 3;
     }
+    std::unique_ptr<engine::ScriptRecorder> recorder;
+    if (!o.record.empty()) {
+        recorder = std::make_unique<engine::ScriptRecorder>(o.record, seed, first, doc, !o.headless);
+        recorder->Attach(runner);
+    }
     Bootstrap(first);
     if (!runtime.Scenes().Load(first)) return 3;
     runtime.Scenes().ApplyPending();
     if (runtime.Scenes().ActiveSceneName() != first) return 3;
 
-    if (!o.headless) {
-        const int windowed = RunWindowed(runtime, o, runner);
-        if (windowed >= 0) {
-            ShutdownServices(runtime);
-            return windowed;
-        }
-        Log::Warning("no window could be opened; running headless");
-    }
-
     const bool scripted = !o.script.empty();
-    int frame = 0;
-    for (;;) {
-        if (scripted && !runner.Update()) break;
-        if (o.frames && frame >= *o.frames) break;
-        if (o.seconds && engine::Time::RealTime() + 1e-9 >= *o.seconds) break;
-        if (!scripted && !o.frames && !o.seconds && frame >= 600) break;  // a plain run plays 10 s
-        runtime.Frame(o.frameTime);
-        ++frame;
-        if (runtime.QuitRequested()) break;
+    int code = -1;
+    if (!o.headless) {
+        code = RunWindowed(runtime, o, runner, recorder.get());
+        if (code < 0) Log::Warning("no window could be opened; running headless");
     }
-    int code = 0;
-    if (scripted) {
-        code = runner.Verdict();
-        if (!runner.Finished()) {
-            Log::Error("FAIL: the run stopped before the script finished");
-            code = 1;
+    if (code < 0) {
+        int frame = 0;
+        for (;;) {
+            if (scripted && !runner.Update()) break;
+            if (o.frames && frame >= *o.frames) break;
+            if (o.seconds && engine::Time::RealTime() + 1e-9 >= *o.seconds) break;
+            if (!scripted && !o.frames && !o.seconds && frame >= 600) break;  // a plain run plays 10 s
+            const float dt = runner.TakeFrameTime(o.frameTime);  // a recorded run sets each frame's length
+            if (recorder) recorder->BeforeFrame(dt);
+            runtime.Frame(dt);
+            ++frame;
+            if (runtime.QuitRequested()) break;
         }
-        Log::Info(code == 0 ? "script passed" : fmt::format("script failed: {} check(s)", runner.Failures()));
-    } else if (runtime.QuitRequested()) {
-        code = runtime.QuitCode();
+        code = 0;
+        if (!scripted && runtime.QuitRequested()) code = runtime.QuitCode();
     }
+    if (scripted && code <= 1) code = ScriptVerdict(runner);
+    if (recorder && !recorder->Finish() && code == 0) code = 3;
+    if (o.stateHash) Log::Info("state hash: " + runner.StateHash());
     ShutdownServices(runtime);
+    return code;
+}
+
+int ScriptVerdict(const engine::ScriptRunner& runner) {
+    int code = runner.Verdict();
+    if (!runner.Finished()) {
+        Log::Error("FAIL: the run stopped before the script finished");
+        code = 1;
+    }
+    Log::Info(code == 0 ? "script passed" : fmt::format("script failed: {} check(s)", runner.Failures()));
     return code;
 }
 

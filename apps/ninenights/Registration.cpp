@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 #include <variant>
 
@@ -29,6 +30,9 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/render/ScreenshotWriter.h"
 #include "engine/render/WindowedHost.h"
+#include "engine/script/FieldPath.h"
+#include "engine/script/LayerScriptSteps.h"
+#include "engine/script/ScriptRecorder.h"
 #include "engine/script/ScriptRunner.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/SqliteStore.h"
@@ -45,11 +49,13 @@
 #include "game/armed/ZombieScriptSteps.h"
 #include "game/cinematics/CinematicsTypes.h"
 #include "game/episode/EpisodeTypes.h"
+#include "game/interactables/InteractablesTypes.h"
 #include "game/monetization/MonetizationTypes.h"
 #include "game/player/PlayerScriptSteps.h"
 #include "game/player/PlayerTypes.h"
 #include "game/player/WeaponManager.h"
 #include "game/zombie/ZombieTypes.h"
+#include "game/state/GameData.h"
 #include "game/state/GameScriptSteps.h"
 #include "game/state/SingletonStates.h"
 #include "game/state/StateTypes.h"
@@ -94,6 +100,34 @@ void RegisterInputSteps(engine::ScriptRunner& r) {
                                const std::string e = engine::Input::HoldKey(name, secs);
                                return e.empty() ? StepStatus::Done : Refused(s, "a key, got " + e);
                            }});
+    // A real pointer click: the pointer moves to the element's centre and the left mouse button goes
+    // down for one frame, through the same input path as a mouse (so a captured pointer or a gun
+    // behind the button see what they would).
+    r.RegisterStep("pointer_click", {NeedString, [](const Json& v, StepState& s, engine::ScriptRunner&) {
+                                         std::string err;
+                                         engine::ScriptTarget t = engine::ScriptTargets::Resolve(v.get<std::string>(), &err);
+                                         if (!t.object) return Refused(s, "an interface element, got " + err);
+                                         const auto at = engine::Ui::ScreenCentre(*t.object);
+                                         engine::InputSystem* input = engine::InputSystem::Current();
+                                         if (!at || !input) return Refused(s, "an element laid out on a canvas");
+                                         input->Devices().pointer = *at;
+                                         const std::string e = engine::Input::PressButton("MouseLeft");
+                                         return e.empty() ? StepStatus::Done : Refused(s, e);
+                                     }});
+    r.RegisterStep("expect_pointer",
+                   {[](const Json& v) -> std::string {
+                        return v.is_object() && v.contains("captured") && v["captured"].is_boolean()
+                                   ? ""
+                                   : "expected {\"captured\": true or false}";
+                    },
+                    [](const Json& v, StepState& s, engine::ScriptRunner&) {
+                        const bool want = v["captured"].get<bool>();
+                        const bool got = engine::Input::PointerCaptured();
+                        if (got == want) return StepStatus::Done;
+                        return Refused(s, fmt::format("a {} pointer, got a {} one", want ? "captured" : "free",
+                                                      got ? "captured" : "free"));
+                    },
+                    true});
     r.RegisterStep("click", {NeedString, [](const Json& v, StepState& s, engine::ScriptRunner&) {
                                  std::string err;
                                  engine::ScriptTarget t = engine::ScriptTargets::Resolve(v.get<std::string>(), &err);
@@ -151,6 +185,7 @@ void RegisterAllTypes() {
     game::RegisterEpisodeTypes();
     game::RegisterPlayerTypes();
     game::RegisterWeaponTypes();
+    game::RegisterInteractablesTypes();
     game::RegisterZombieTypes();
     game::RegisterArmedTypes();
     game::RegisterCinematicsTypes();
@@ -160,6 +195,15 @@ void RegisterAllTypes() {
 }
 
 void RegisterScriptSteps(engine::ScriptRunner& runner) {
+    runner.AddStateSource("record", [] {
+        game::GameData* record = game::ScriptRecord(nullptr);
+        if (!record) return std::string("none");
+        Json o = Json::object();
+        for (const engine::FieldInfo& f : engine::RecordOf<game::GameData>()->fields)
+            o[f.name] = engine::FieldPath::ValueToJson(*f.type, f.address(record));
+        return o.dump();
+    });
+    engine::LayerScriptSteps::Register(runner);
     RegisterInputSteps(runner);
     RegisterStoreSteps(runner);
     game::RegisterGameScriptSteps(runner);
@@ -178,11 +222,13 @@ bool InstallServices(engine::Runtime& rt, const HostOptions& host, const Json& s
     for (const auto& o : host.adOverrides)
         if (!ads.Apply(o)) return false;
     rt.AddSubsystem(std::make_unique<engine::AdsSystem>(
-        engine::AdsSystemDef{.settings = ads, .headless = host.headless, .waitForWorker = host.headless}));
+        engine::AdsSystemDef{.settings = ads,
+                             .headless = host.headless || host.recording,  // a recording plays ads as its replay will
+                             .waitForWorker = host.headless || host.recording}));
     rt.AddSubsystem(std::make_unique<engine::InputSystem>());
     // Windowed, a shown ad waits for its close control; the overlay draws it and takes the pointer
-    // before the canvas can.
-    if (!host.headless) rt.AddSubsystem(std::make_unique<engine::AdOverlay>());
+    // before the canvas can. A playback of a window recording has it too, as the recording run had.
+    if (!host.headless || host.windowRecording) rt.AddSubsystem(std::make_unique<engine::AdOverlay>());
     rt.AddSubsystem(std::make_unique<engine::UiSystem>());
     engine::PhysicsSettings physics;
     physics.settingsPath = engine::ContentRoot::Path("settings.json");  // the content in use, wherever it lives
@@ -221,57 +267,69 @@ engine::WindowedOptions WindowSettings() {
 
 bool ApplyScriptRecord(const Json& script) { return game::ApplyScriptRecord(script); }
 
-int RunWindowed(engine::Runtime& rt, const ProgramOptions& o, engine::ScriptRunner& runner) {
+int RunWindowed(engine::Runtime& rt, const ProgramOptions& o, engine::ScriptRunner& runner,
+                engine::ScriptRecorder* recorder) {
     const bool scripted = !o.script.empty();
-    if (!o.screenshot.empty()) {
-        engine::ScreenshotOptions shot;
-        shot.path = o.screenshot;
-        shot.frames = std::max(3, o.frames.value_or(3));
-        shot.frameTime = o.frameTime;
-        shot.window = WindowSettings();
-        shot.window.fullscreen = false;
-        if (scripted)
-            shot.step = [&] {
-                const bool more = runner.Update();
-                rt.Frame(o.frameTime);
-                return more;
-            };
-        std::string err;
-        if (!engine::CaptureScreenshot(rt, shot, &err)) {
-            engine::Log::Error("screenshot: " + err);
-            return 3;
-        }
-        engine::Log::Info("screenshot written to " + o.screenshot);
-        return scripted ? runner.Verdict() : 0;
+    const bool shot = !o.screenshot.empty();
+    if (!engine::HasDisplay()) {
+        if (!shot) return -1;
+        engine::Log::Error("screenshot: no display to draw into");
+        return 3;
     }
-    if (!engine::HasDisplay()) return -1;
     engine::WindowedHost host;
+    engine::WindowedOptions window = WindowSettings();
+    if (shot) window.fullscreen = false;
     std::string err;
-    if (!host.Open(WindowSettings(), &err)) {
-        engine::Log::Error("window: " + err);
-        return -1;
+    if (!host.Open(window, &err)) {
+        engine::Log::Error((shot ? "screenshot: " : "window: ") + err);
+        return shot ? 3 : -1;
     }
     host.SetQuitHandler([] { engine::KeyValueStore::Current().Flush(); });
     if (auto* render = engine::RenderSystem::Current()) render->SetRenderer(host.GetRenderer());
+    runner.SetScreenshooter([&host](const std::string& path) {
+        std::string e;
+        return host.WriteScreenshot(path, &e) ? std::string() : "a written picture, got " + e;
+    });
+    // Screenshots and scripts play at the fixed frame time, as headless runs do; play follows the clock.
+    const bool fixedStep = shot || scripted;
+    const int shotFrames = std::max(3, o.frames.value_or(3));  // a new window may be hidden at first
     auto last = std::chrono::steady_clock::now();
+    int frame = 0;
     while (host.PumpEvents() && !rt.QuitRequested()) {
-        if (!host.Focused()) {
+        if (!fixedStep && !host.Focused()) {
             // The game stands still while the window is in the background (time scale untouched).
             host.WaitForEvents(100);
             last = std::chrono::steady_clock::now();
             continue;
         }
+        if (scripted && !runner.Update()) break;
+        if (o.frames && frame >= *o.frames) break;
+        if (o.seconds && engine::Time::RealTime() + 1e-9 >= *o.seconds) break;
+        if (shot && !scripted && frame >= shotFrames) break;
         const auto now = std::chrono::steady_clock::now();
-        const float dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
+        float dt = fixedStep ? o.frameTime : std::min(0.1f, std::chrono::duration<float>(now - last).count());
         last = now;
-        // Mouse look in gameplay; a free pointer in menus and while time stands still (panels).
-        host.SetCursorLocked(rt.Scenes().ActiveSceneName() == "GamePlay" && engine::Time::TimeScale() > 0.0f);
+        dt = runner.TakeFrameTime(dt);
+        // Mouse look while the game asks for it and no panel, menu or cinematic shows buttons.
+        if (auto* input = engine::InputSystem::Current()) host.SetCursorLocked(input->PointerCaptured());
+        if (recorder) recorder->BeforeFrame(dt);
         rt.Frame(dt);
         host.Present();
+        ++frame;
     }
+    int code = rt.QuitRequested() ? rt.QuitCode() : 0;
+    if (shot) {
+        if (host.WriteScreenshot(o.screenshot, &err)) {
+            engine::Log::Info("screenshot written to " + o.screenshot);
+        } else {
+            engine::Log::Error("screenshot: " + err);
+            code = 3;
+        }
+    }
+    runner.SetScreenshooter(nullptr);
     if (auto* render = engine::RenderSystem::Current()) render->SetRenderer(nullptr);
     host.Close();
-    return rt.QuitRequested() ? rt.QuitCode() : 0;
+    return code;
 }
 
 }  // namespace ninenights

@@ -9,6 +9,7 @@
 
 namespace engine {
 class Runtime;
+class ScriptRecorder;
 class ScriptRunner;
 }  // namespace engine
 
@@ -19,6 +20,8 @@ struct HostOptions {
     std::string dataDir;
     std::vector<std::string> adOverrides;
     bool silent = false;  // no sound device (headless runs and screenshots)
+    bool recording = false;  // --record: worker-thread answers land in the frame that released them
+    bool windowRecording = false;  // playing back a run recorded in a window
 };
 
 void RegisterAllTypes();
@@ -29,7 +32,9 @@ bool InstallServices(engine::Runtime& runtime, const HostOptions& host, const nl
 void ShutdownServices(engine::Runtime& runtime);
 // The script's "record" member onto the content's record asset; false after logging a bad entry.
 bool ApplyScriptRecord(const nlohmann::ordered_json& script);
-// Plays in a window; -1 when no window could be opened (the caller then runs headless).
-int RunWindowed(engine::Runtime& runtime, const ProgramOptions& options, engine::ScriptRunner& runner);
+// Plays in a window (a script and a screenshot too); -1 when no window could be opened (the caller
+// then runs headless). `--frames` and `--seconds` end it; the recorder, if any, sees every frame.
+int RunWindowed(engine::Runtime& runtime, const ProgramOptions& options, engine::ScriptRunner& runner,
+                engine::ScriptRecorder* recorder);
 
 }  // namespace ninenights

@@ -58,6 +58,8 @@ int main(int argc, char** argv) {
         ->check(Decimal(0.0001, 1.0, "seconds per frame"));
     app.add_option("--screenshot", o.screenshot, "render, write a PNG to FILE and exit");
     app.add_option("--ads", o.ads, "advertising simulation override key=value (repeatable)");
+    app.add_option("--record", o.record, "write the run (seed, store, every frame's inputs) as a script to FILE");
+    app.add_flag("--state-hash", o.stateHash, "print a hash of the record, the store and every object's pose at the end");
     auto* checkOpt = app.add_option("--check-content", check, "validate every content file in DIR and exit")
                          ->expected(0, 1);
     try {

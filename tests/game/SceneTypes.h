@@ -15,6 +15,9 @@
 #include "game/player/PlayerTypes.h"
 #include "game/player/WeaponManager.h"
 #endif
+#if NN_TEST_WITH_INTERACTABLES
+#include "game/interactables/InteractablesTypes.h"
+#endif
 #if NN_TEST_WITH_ZOMBIE
 #include "game/zombie/ZombieTypes.h"
 #endif
@@ -43,6 +46,9 @@ inline void RegisterSceneTypes() {
 #if NN_TEST_WITH_PLAYER
     game::RegisterPlayerTypes();
     game::RegisterWeaponTypes();
+#endif
+#if NN_TEST_WITH_INTERACTABLES
+    game::RegisterInteractablesTypes();
 #endif
 #if NN_TEST_WITH_ZOMBIE
     game::RegisterZombieTypes();

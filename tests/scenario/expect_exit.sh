@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# expect_exit.sh CODE [PATTERN] -- command...: runs the command, passes when it exits with CODE and,
-# if PATTERN is given, its output matches it.
+# expect_exit.sh CODE [PATTERN...] -- command...: runs the command, passes when it exits with CODE and
+# its output matches every PATTERN (each on some line).
 set -u
 want="$1"; shift
-pattern=""
-if [ "$1" != "--" ]; then pattern="$1"; shift; fi
+patterns=()
+while [ "$1" != "--" ]; do patterns+=("$1"); shift; done
 shift
 # Every run starts from a fresh data folder, as a first launch does.
 prev=""
@@ -16,7 +16,9 @@ out=$("$@" 2>&1); got=$?
 if [ "$got" != "$want" ]; then
   echo "$out"; echo "expected exit code $want, got $got"; exit 1
 fi
-if [ -n "$pattern" ] && ! grep -qE -- "$pattern" <<<"$out"; then
-  echo "$out"; echo "expected output matching: $pattern"; exit 1
-fi
+for pattern in "${patterns[@]}"; do
+  if [ -n "$pattern" ] && ! grep -qE -- "$pattern" <<<"$out"; then
+    echo "$out"; echo "expected output matching: $pattern"; exit 1
+  fi
+done
 exit 0

@@ -78,6 +78,8 @@ public:
     void SetTrigger(AnimationKey name);
     void ResetTrigger(AnimationKey name);
     bool HasParameter(AnimationKey name) const;
+    // A parameter's value by its index in the asset (scripts and tools): bools and triggers 0 or 1.
+    float ParameterValue(size_t index) const { return index < params_.size() ? params_[index] : 0.0f; }
 
     // ---- states. layer -1: the first layer that has the state. An unknown state gives one error line.
     // Cross-fades over normalizedDuration x the length of the state being left; a cross-fade to the

@@ -16,6 +16,8 @@ constexpr double kEndSlack = 0.01;
 void AudioMixer::Start(Handle source, std::shared_ptr<const AudioClip> clip, const VoiceParams& params,
                        bool oneShot, float volumeScale) {
     if (!clip || clip->FrameCount() == 0) return;
+    if (auto it = starts_.find(clip->Name()); it != starts_.end()) ++it->second;
+    else starts_.emplace(clip->Name(), 1);
     std::lock_guard lock(mutex_);
     if (!oneShot) std::erase_if(voices_, [&](const Voice& v) { return v.source == source && !v.oneShot; });
     std::erase_if(voices_, [](const Voice& v) { return v.finished; });
@@ -177,6 +179,11 @@ void AudioMixer::Prune() {
         dead.assign(std::make_move_iterator(it), std::make_move_iterator(voices_.end()));
         voices_.erase(it, voices_.end());
     }
+}
+
+uint64_t AudioMixer::StartCount(std::string_view clipName) const {
+    auto it = starts_.find(clipName);
+    return it == starts_.end() ? 0 : it->second;
 }
 
 }  // namespace engine

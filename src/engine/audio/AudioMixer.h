@@ -8,7 +8,10 @@
 // Prune on the main thread, so clip memory is never released on the audio thread.
 #include <cstdint>
 #include <memory>
+#include <map>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -45,6 +48,9 @@ public:
     // Sources with at least one voice (finished or not), for the per-frame parameter pass.
     std::vector<Handle> Sources() const;
     size_t VoiceCount() const;  // unfinished voices
+    // Times a clip (by name) was started since the mixer was made; main thread (scripts).
+    uint64_t StartCount(std::string_view clipName) const;
+    const std::map<std::string, uint64_t, std::less<>>& StartCounts() const { return starts_; }
 
     void SetListener(const Vec3& position, const Quat& rotation);
     void SetMasterVolume(float volume);
@@ -73,6 +79,7 @@ private:
 
     mutable std::mutex mutex_;
     std::vector<Voice> voices_;
+    std::map<std::string, uint64_t, std::less<>> starts_;  // main thread only
     size_t maxVoices_;
     uint64_t serial_ = 0;
     uint64_t framesMixed_ = 0;

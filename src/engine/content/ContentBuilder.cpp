@@ -450,6 +450,7 @@ std::unique_ptr<SceneObject> ContentBuilder::BuildInstance(const Json& j, const 
                                          ? (*tj)["name"].get<std::string>()
                                          : name;
         o->SetName(rootName);
+        o->SetTemplateName(name);
         inner.currentBase_.push_back(o.get());
         inner.ApplyObjectKeys(*o, *tj, rootName, o.get(), false);
         inner.currentBase_.pop_back();

@@ -16,6 +16,7 @@ void CloneTree(const SceneObject& src, SceneObject& dst, RemapTable& map,
                std::vector<std::pair<Component*, const ComponentType*>>& made) {
     map[&src] = &dst;
     dst.SetTag(src.Tag());
+    dst.SetTemplateName(src.TemplateName());
     dst.SetLayer(src.Layer());
     dst.SetActive(src.ActiveSelf());
     dst.Transform().SetLocalPose(src.Transform().LocalPosition(), src.Transform().LocalRotation());

@@ -21,6 +21,9 @@ public:
 
     const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
+    // The template this object is the root of an instance of ("" when it is not one).
+    const std::string& TemplateName() const { return template_; }
+    void SetTemplateName(std::string name) { template_ = std::move(name); }
     const std::string& Tag() const { return tag_; }
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
@@ -114,6 +117,7 @@ private:
     bool survivor_ = false;  // roots only
     engine::Transform transform_{*this};
     std::string tag_ = "Untagged";
+    std::string template_;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

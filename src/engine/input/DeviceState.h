@@ -17,6 +17,7 @@ struct DeviceState {
     Vec2 mouseDelta{0.0f};                   // pixels moved since the last frame (+y down)
     float wheel = 0.0f;                      // notches since the last frame (+ away from the user)
     Vec2 pointer{0.0f};                      // window pixels, origin top-left, y down
+    bool touchSeen = false;                  // a finger has touched the screen in this run
 
     void SetKey(Key k, bool down) {
         held.set(static_cast<size_t>(k), down);

@@ -14,11 +14,11 @@ const char* const kNoSystem = "no input system is installed";
 
 const InputLayer& Input::Controls() {
     InputSystem* s = InputSystem::Current();
-    return s ? s->Controls() : Neutral();
+    return s && !s->InputClaimed() ? s->Controls() : Neutral();
 }
 const InputLayer& Input::Fire() {
     InputSystem* s = InputSystem::Current();
-    return s ? s->Fire() : Neutral();
+    return s && !s->InputClaimed() ? s->Fire() : Neutral();
 }
 
 float Input::GetAxis(std::string_view name) { return Controls().GetAxis(name); }
@@ -52,6 +52,36 @@ bool Input::PointerUp() {
 Vec2 Input::ScreenSize() {
     InputSystem* s = InputSystem::Current();
     return s ? s->ScreenSize() : Vec2(1280.0f, 720.0f);
+}
+
+void Input::RequestPointerCapture() {
+    if (InputSystem* s = InputSystem::Current()) s->RequestPointerCapture();
+}
+bool Input::PointerCaptured() {
+    InputSystem* s = InputSystem::Current();
+    return s && s->PointerCaptured();
+}
+bool Input::TouchSeen() {
+    InputSystem* s = InputSystem::Current();
+    return s && s->TouchSeen();
+}
+bool Input::IsToggle(std::string_view button) {
+    InputSystem* s = InputSystem::Current();
+    return s ? s->IsToggle(button) : InputBindings::Defaults().toggles.count(button) > 0;
+}
+bool Input::FlipRequested(std::string_view button, bool on) {
+    if (IsToggle(button)) return GetButtonDown(button);
+    return on ? GetButtonUp(button) : GetButtonDown(button);
+}
+void Input::SetToggle(std::string_view button, bool toggle) {
+    if (InputSystem* s = InputSystem::Current()) s->SetToggle(button, toggle);
+}
+
+void Input::SetInvertY(bool invert) {
+    if (InputSystem* s = InputSystem::Current()) s->SetInvertY(invert);
+}
+void Input::SetDeadZones(float leftStick, float rightStick) {
+    if (InputSystem* s = InputSystem::Current()) s->SetDeadZones(leftStick, rightStick);
 }
 
 std::string Input::SetScriptedAxis(std::string_view name, float value, float seconds) {

@@ -38,6 +38,21 @@ public:
     static bool PointerUp();
     static Vec2 ScreenSize();
 
+    // Mouse look: ask in every frame the pointer should be captured (see InputSystem); whether it
+    // is captured in this frame.
+    static void RequestPointerCapture();
+    static bool PointerCaptured();
+    static bool TouchSeen();
+    // Whether the button's action toggles on each press (else it lasts while held).
+    static bool IsToggle(std::string_view button);
+    static void SetToggle(std::string_view button, bool toggle);
+    // Settings a controls panel may change for the rest of the run (they outlive scenes).
+    static void SetInvertY(bool invert);
+    static void SetDeadZones(float leftStick, float rightStick);
+    // For a state the button drives (crouched, aiming) that is now `on`: whether this frame's input
+    // asks to flip it. Toggle mode: every press. Hold mode: a press while off, a release while on.
+    static bool FlipRequested(std::string_view button, bool on);
+
     // Script steps (see InputSystem for the meaning); "" or why it was refused.
     static std::string SetScriptedAxis(std::string_view name, float value, float seconds);
     static std::string PressButton(std::string_view name);

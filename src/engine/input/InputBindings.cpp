@@ -11,10 +11,12 @@ using Json = nlohmann::ordered_json;
 InputBindings InputBindings::Defaults() {
     InputBindings b;
     auto& c = b.controls;
-    c.axes["Horizontal"] = {{Key::D, Key::Right}, {Key::A, Key::Left}, {{PadAxis::LeftX, 1.0f}}, MouseAxis::None};
-    c.axes["Vertical"] = {{Key::W, Key::Up}, {Key::S, Key::Down}, {{PadAxis::LeftY, -1.0f}}, MouseAxis::None};
-    c.axes["Mouse X"] = {{}, {}, {{PadAxis::RightX, 1.0f}}, MouseAxis::X, 0.1f};
-    c.axes["Mouse Y"] = {{}, {}, {{PadAxis::RightY, -1.0f}}, MouseAxis::Y, -0.1f};
+    c.axes["Horizontal"] = {{Key::D, Key::Right}, {Key::A, Key::Left}, {{PadAxis::LeftX, 1.0f}}};
+    c.axes["Vertical"] = {{Key::W, Key::Up}, {Key::S, Key::Down}, {{PadAxis::LeftY, -1.0f}}};
+    // Look: 0.1 axis units per pixel of mouse motion; a stick at full tilt gives 90 units per second.
+    c.axes["Mouse X"] = {{}, {}, {{PadAxis::RightX, 90.0f}}, 2.0f, true, MouseAxis::X, 0.1f};
+    c.axes["Mouse Y"] = {{}, {}, {{PadAxis::RightY, -90.0f}}, 2.0f, true, MouseAxis::Y, -0.1f};
+    c.axes["Mouse ScrollWheel"] = {{}, {}, {}, 1.0f, false, MouseAxis::Wheel, 1.0f};
     c.buttons["Jump"] = {Key::Space, Key::GamepadA};
     c.buttons["Fire1"] = {Key::MouseRight, Key::GamepadLeftShoulder};
     // The run key: code asks for it by its key name; the gamepad's left stick click counts too.
@@ -22,15 +24,19 @@ InputBindings InputBindings::Defaults() {
     c.buttons["Interact"] = {Key::E, Key::GamepadX};
     c.buttons["Reload"] = {Key::R, Key::GamepadY};
     c.buttons["Crouch"] = {Key::C, Key::GamepadB};
-    c.buttons["Weapon1"] = {Key::Num1};
-    c.buttons["Weapon2"] = {Key::Num2};
-    c.buttons["Weapon3"] = {Key::Num3};
-    c.buttons["Weapon4"] = {Key::Num4};
-    c.buttons["Weapon5"] = {Key::Num5};
+    // Weapon slots by number key (slot = N - 1), and the next / previous owned weapon.
+    for (int n = 1; n <= 9; ++n)
+        c.buttons["Weapon" + std::to_string(n)] = {static_cast<Key>(static_cast<int>(Key::Num1) + n - 1)};
+    c.buttons["NextWeapon"] = {Key::GamepadDPadRight};
+    c.buttons["PreviousWeapon"] = {Key::GamepadDPadLeft};
     c.buttons["Heal"] = {Key::H, Key::GamepadDPadUp};
     c.buttons["Pause"] = {Key::Escape, Key::GamepadStart};
     c.buttons["Zoom"] = {Key::Z, Key::GamepadRightShoulder};
-    b.fire.axes["Jump"] = {{Key::MouseLeft, Key::GamepadRightTrigger}, {}, {}, MouseAxis::None};
+    c.buttons["Guns"] = {Key::G, Key::GamepadDPadDown};
+    c.buttons["Journal"] = {Key::J, Key::GamepadBack};
+    c.buttons["Skip"] = {Key::Space, Key::Escape, Key::GamepadA, Key::GamepadStart};
+    b.toggles = {"Crouch", "Fire1"};
+    b.fire.axes["Jump"] = {{Key::MouseLeft, Key::GamepadRightTrigger}, {}, {}};
     b.fire.buttons["Jump"] = {Key::MouseLeft, Key::GamepadRightTrigger};
     return b;
 }
@@ -88,7 +94,7 @@ std::string ReadAxis(const Json& v, const std::string& where, AxisBinding& out) 
     out = AxisBinding{};
     for (const auto& [name, member] : v.items())
         if (name != "positive" && name != "negative" && name != "gamepad" && name != "gamepadScale" &&
-            name != "mouse" && name != "mouseScale")
+            name != "gamepadCurve" && name != "gamepadPerSecond" && name != "mouse" && name != "mouseScale")
             return fmt::format("{}: unknown member '{}'", where, name);
     std::string err;
     if (auto it = v.find("positive"); it != v.end() && !(err = ReadKeys(*it, where + ".positive", out.positive)).empty())
@@ -97,6 +103,12 @@ std::string ReadAxis(const Json& v, const std::string& where, AxisBinding& out) 
         return err;
     float padScale = 1.0f;
     if (!(err = ReadScale(v, "gamepadScale", where, padScale)).empty()) return err;
+    if (!(err = ReadScale(v, "gamepadCurve", where, out.padCurve)).empty()) return err;
+    if (!(out.padCurve >= 1.0f && out.padCurve <= 5.0f)) return fmt::format("{}.gamepadCurve: expected 1..5", where);
+    if (auto it = v.find("gamepadPerSecond"); it != v.end()) {
+        if (!it->is_boolean()) return fmt::format("{}.gamepadPerSecond: expected true or false", where);
+        out.padPerSecond = it->get<bool>();
+    }
     if (auto it = v.find("gamepad"); it != v.end() && !(err = ReadPad(*it, where + ".gamepad", padScale, out)).empty())
         return err;
     float mouseScale = 0.1f;
@@ -135,7 +147,8 @@ std::string ReadLayer(const Json& v, const std::string& where, LayerBindings& la
                 if (std::string err = ReadKeys(keys, at + "." + button, k); !err.empty()) return err;
                 layer.buttons[button] = std::move(k);
             }
-        } else if (!(allowFire && (name == "fire" || name == "deadZone"))) {
+        } else if (!(allowFire && (name == "fire" || name == "deadZone" || name == "leftStickDeadZone" ||
+                                   name == "rightStickDeadZone" || name == "toggle"))) {
             return fmt::format("{}: unknown member '{}'", where, name);
         }
     }
@@ -152,13 +165,28 @@ std::optional<InputBindings> InputBindings::Parse(const Json& section, const Inp
         err = ReadLayer(section, "input", out.controls, true);
         if (err.empty())
             if (auto it = section.find("fire"); it != section.end()) err = ReadLayer(*it, "input.fire", out.fire, false);
-        if (err.empty())
-            if (auto it = section.find("deadZone"); it != section.end()) {
-                if (!it->is_number() || !(it->get<double>() >= 0.0 && it->get<double>() < 1.0))
-                    err = "input.deadZone: expected a number in 0..1";
-                else
-                    out.deadZone = it->get<float>();
+        auto zone = [&](const char* member, float* a, float* b) {
+            if (!err.empty()) return;
+            auto it = section.find(member);
+            if (it == section.end()) return;
+            if (!it->is_number() || !(it->get<double>() >= 0.0 && it->get<double>() < 1.0)) {
+                err = fmt::format("input.{}: expected a number in 0..1", member);
+                return;
             }
+            *a = it->get<float>();
+            if (b) *b = *a;
+        };
+        zone("deadZone", &out.leftDeadZone, &out.rightDeadZone);
+        zone("leftStickDeadZone", &out.leftDeadZone, nullptr);
+        zone("rightStickDeadZone", &out.rightDeadZone, nullptr);
+        if (auto it = section.find("toggle"); err.empty() && it != section.end()) {
+            if (!it->is_array()) err = "input.toggle: expected an array of button names";
+            std::set<std::string, std::less<>> toggles;
+            for (const Json& n : *it)
+                if (err.empty() && !n.is_string()) err = "input.toggle: expected button names";
+                else if (err.empty()) toggles.insert(n.get<std::string>());
+            if (err.empty()) out.toggles = std::move(toggles);
+        }
     }
     if (!err.empty()) {
         if (error) *error = err;

@@ -4,10 +4,13 @@
 // name, so every binding is rebindable there):
 //
 //   "input": {
-//     "deadZone": 0.2,                        // gamepad sticks: below this counts as 0
+//     "deadZone": 0.2,                        // gamepad sticks: below this counts as 0 (both sticks)
+//     "leftStickDeadZone": 0.2, "rightStickDeadZone": 0.15,   // per stick, over "deadZone"
+//     "toggle": ["Crouch", "Fire1"],          // buttons whose action toggles on each press (else: held)
 //     "axes": {
 //       "Horizontal": {"positive": ["D", "Right"], "negative": ["A", "Left"], "gamepad": "LeftX"},
-//       "Mouse Y": {"mouse": "-Y", "mouseScale": 0.1, "gamepad": "-RightY", "gamepadScale": 1}
+//       "Mouse Y": {"mouse": "-Y", "mouseScale": 0.1, "gamepad": "-RightY", "gamepadScale": 90,
+//                   "gamepadPerSecond": true, "gamepadCurve": 2}
 //     },
 //     "buttons": {"Jump": ["Space", "GamepadA"], "Interact": ["E", "GamepadX"]},
 //     "fire": {"axes": {"Jump": {"positive": ["MouseLeft", "GamepadRightTrigger"]}}, "buttons": {}}
@@ -15,9 +18,14 @@
 //
 // A leading '-' inverts a pad or mouse axis. Keys pressed together on one axis: +1 if any positive
 // key is held, -1 if any negative one, 0 for both. "fire" is the separate fire-button source.
+// A stick direction inside its stick's dead zone is 0; past it the value is rescaled to 0..1 and
+// raised to "gamepadCurve" (fine aim near the centre). With "gamepadPerSecond" the stick gives a rate
+// (axis units per second at full tilt) multiplied by the frame's unscaled time, so looking with a
+// stick turns as fast at 30 frames per second as at 144; it adds to the unbounded mouse part.
 #include <map>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,6 +43,8 @@ struct AxisBinding {
         float scale = 1.0f;  // negative inverts
     };
     std::vector<Pad> pads;
+    float padCurve = 1.0f;       // exponent of the response curve, >= 1
+    bool padPerSecond = false;   // scale is per second of unscaled time (look), not a level
     MouseAxis mouse = MouseAxis::None;
     float mouseScale = 0.1f;  // axis units per pixel (per notch for the wheel); negative inverts
 };
@@ -47,7 +57,9 @@ struct LayerBindings {
 struct InputBindings {
     LayerBindings controls;  // keyboard, mouse, gamepad and touch-input layer
     LayerBindings fire;      // the fire-button source
-    float deadZone = 0.2f;
+    float leftDeadZone = 0.2f;   // 0..1 of the stick's reach
+    float rightDeadZone = 0.2f;
+    std::set<std::string, std::less<>> toggles;  // buttons in toggle mode (the game reads the mode)
 
     static InputBindings Defaults();
     // `base` with the section applied; nothing (and `error` set to one line naming the member) when

@@ -125,12 +125,19 @@ void InputLayer::Update(const LayerBindings& bindings, const PhysicalFrame& f) {
             const bool pos = std::any_of(a.positive.begin(), a.positive.end(), [&](Key k) { return f.Held(k); });
             const bool neg = std::any_of(a.negative.begin(), a.negative.end(), [&](Key k) { return f.Held(k); });
             bounded = (pos ? 1.0f : 0.0f) - (neg ? 1.0f : 0.0f);
-            for (const AxisBinding::Pad& p : a.pads) bounded += f.pad[static_cast<size_t>(p.axis)] * p.scale;
             switch (a.mouse) {
                 case MouseAxis::X: free = f.mouseDelta.x * a.mouseScale; break;
                 case MouseAxis::Y: free = f.mouseDelta.y * a.mouseScale; break;
                 case MouseAxis::Wheel: free = f.wheel * a.mouseScale; break;
                 case MouseAxis::None: break;
+            }
+            for (const AxisBinding::Pad& p : a.pads) {
+                float v = f.pad[static_cast<size_t>(p.axis)];
+                if (a.padCurve != 1.0f) v = std::copysign(std::pow(std::abs(v), a.padCurve), v);
+                if (a.padPerSecond)
+                    free += v * p.scale * f.unscaledDelta;
+                else
+                    bounded += v * p.scale;
             }
         }
         if (auto fa = fedAxes_.find(name); fa != fedAxes_.end()) bounded += fa->second;

@@ -16,14 +16,29 @@ float DeadZone(float v, float dz) {
     if (!(a > dz)) return 0.0f;  // also NaN
     return std::copysign(std::min(1.0f, (a - dz) / (1.0f - dz)), v);
 }
+float Finite01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
+
+constexpr Key kMouseButtons[] = {Key::MouseLeft, Key::MouseRight, Key::MouseMiddle};
 }  // namespace
+
+void InputSystem::SetToggle(std::string_view button, bool toggle) {
+    if (toggle)
+        bindings_.toggles.emplace(button);
+    else if (auto it = bindings_.toggles.find(button); it != bindings_.toggles.end())
+        bindings_.toggles.erase(it);
+}
+
+void InputSystem::SetDeadZones(float left, float right) {
+    bindings_.leftDeadZone = std::min(Finite01(left), 0.95f);
+    bindings_.rightDeadZone = std::min(Finite01(right), 0.95f);
+}
 
 InputSystem::InputSystem(const InputSystemDef& def)
     : bindings_(InputBindings::Defaults()), screenSize_(def.screenSize) {
     controls_.bindings_ = &bindings_.controls;
-    controls_.frame_ = &frame_;
+    controls_.frame_ = &layerFrame_;
     fire_.bindings_ = &bindings_.fire;
-    fire_.frame_ = &frame_;
+    fire_.frame_ = &layerFrame_;
     if (def.loadSettings) LoadSettings();
 }
 
@@ -58,9 +73,17 @@ void InputSystem::SetScreenSize(Vec2 pixels) {
 }
 
 void InputSystem::Input() {
+    captured_ = captureAsked_ && !freeAsked_;
+    captureAsked_ = freeAsked_ = false;
     frame_.frameStart = Time::RealTime() - Time::UnscaledDeltaTime();
+    frame_.unscaledDelta = static_cast<float>(Time::UnscaledDeltaTime());
     frame_.previous = frame_.held;
     frame_.held = devices_.held | devices_.latched | keyPresses_;
+    for (Key k : kMouseButtons) {
+        const size_t i = static_cast<size_t>(k);
+        if (!frame_.held.test(i)) swallowed_.reset(i);
+        else if (!captured_ && !frame_.previous.test(i)) swallowed_.set(i);
+    }
     devices_.latched.reset();
     keyPresses_.reset();
     for (auto it = keyHolds_.begin(); it != keyHolds_.end();) {
@@ -71,20 +94,45 @@ void InputSystem::Input() {
             it = keyHolds_.erase(it);
         }
     }
-    for (size_t i = 0; i < kPadAxisCount; ++i) frame_.pad[i] = DeadZone(devices_.pad[i], bindings_.deadZone);
-    frame_.mouseDelta = devices_.mouseDelta;
-    frame_.wheel = devices_.wheel;
+    // Per stick: each direction past its zone rescaled to the full range (a slight sideways drift
+    // of a stick pushed forward stays 0). Triggers have none.
+    for (size_t i = 0; i < kPadAxisCount; ++i) {
+        const auto a = static_cast<PadAxis>(i);
+        const bool left = a == PadAxis::LeftX || a == PadAxis::LeftY;
+        const bool right = a == PadAxis::RightX || a == PadAxis::RightY;
+        frame_.pad[i] = left    ? DeadZone(devices_.pad[i], bindings_.leftDeadZone)
+                        : right ? DeadZone(devices_.pad[i], bindings_.rightDeadZone)
+                                : DeadZone(devices_.pad[i], 0.0f);
+    }
+    frame_.mouseDelta = captured_ ? devices_.mouseDelta : Vec2(0.0f);
+    frame_.wheel = captured_ ? devices_.wheel : 0.0f;
     devices_.mouseDelta = Vec2(0.0f);
     devices_.wheel = 0.0f;
 
-    controls_.Update(bindings_.controls, frame_);
-    fire_.Update(bindings_.fire, frame_);
+    // The layers see the mouse buttons only while the pointer is captured, and not a button that
+    // went down while it was free; the canvas reads the pointer from the unfiltered frame.
+    layerFrame_ = frame_;
+    layerFrame_.previous = layerHeld_;
+    for (Key k : kMouseButtons) {
+        const size_t i = static_cast<size_t>(k);
+        if (!captured_ || swallowed_.test(i)) layerFrame_.held.reset(i);
+    }
+    layerHeld_ = layerFrame_.held;
+    controls_.Update(bindings_.controls, layerFrame_);
+    if (invertY_)
+        if (auto it = controls_.axes_.find("Mouse Y"); it != controls_.axes_.end()) it->second = -it->second;
+    fire_.Update(bindings_.fire, layerFrame_);
     updatedFrame_ = Time::FrameCount();
 }
 
+std::string InputSystem::Logged(std::string refusal, ScriptedCall call) {
+    if (recordCalls_ && refusal.empty()) calls_.push_back(std::move(call));
+    return refusal;
+}
+
 std::string InputSystem::SetScriptedAxis(std::string_view name, float value, float seconds) {
-    if (name == "Fire") return fire_.HoldAxis("Jump", value, seconds);
-    return controls_.HoldAxis(name, value, seconds);
+    std::string e = name == "Fire" ? fire_.HoldAxis("Jump", value, seconds) : controls_.HoldAxis(name, value, seconds);
+    return Logged(std::move(e), {ScriptedCall::Kind::Axis, std::string(name), value, seconds});
 }
 
 std::string InputSystem::HoldPhysical(Key key, float seconds) {
@@ -94,24 +142,27 @@ std::string InputSystem::HoldPhysical(Key key, float seconds) {
 }
 
 std::string InputSystem::PressButton(std::string_view name) {
-    if (bindings_.controls.buttons.count(name)) return controls_.PressButton(name);
-    if (auto k = KeyFromName(name)) {
-        keyPresses_.set(static_cast<size_t>(*k));
-        return "";
-    }
-    return controls_.PressButton(name);  // a fed button, or the refusal
+    std::string e;
+    if (bindings_.controls.buttons.count(name)) e = controls_.PressButton(name);
+    else if (auto k = KeyFromName(name)) keyPresses_.set(static_cast<size_t>(*k));
+    else e = controls_.PressButton(name);  // a fed button, or the refusal
+    return Logged(std::move(e), {ScriptedCall::Kind::Press, std::string(name)});
 }
 
 std::string InputSystem::HoldButton(std::string_view name, float seconds) {
-    if (bindings_.controls.buttons.count(name)) return controls_.HoldButton(name, seconds);
-    if (auto k = KeyFromName(name)) return HoldPhysical(*k, seconds);
-    return controls_.HoldButton(name, seconds);
+    std::string e;
+    if (bindings_.controls.buttons.count(name)) e = controls_.HoldButton(name, seconds);
+    else if (auto k = KeyFromName(name)) e = HoldPhysical(*k, seconds);
+    else e = controls_.HoldButton(name, seconds);
+    return Logged(std::move(e), {ScriptedCall::Kind::HoldButton, std::string(name), 0.0f, seconds});
 }
 
 std::string InputSystem::HoldKey(std::string_view name, float seconds) {
-    if (auto k = KeyFromName(name)) return HoldPhysical(*k, seconds);
-    if (bindings_.controls.buttons.count(name)) return controls_.HoldButton(name, seconds);
-    return fmt::format("no key or button named '{}'", name);
+    std::string e;
+    if (auto k = KeyFromName(name)) e = HoldPhysical(*k, seconds);
+    else if (bindings_.controls.buttons.count(name)) e = controls_.HoldButton(name, seconds);
+    else e = fmt::format("no key or button named '{}'", name);
+    return Logged(std::move(e), {ScriptedCall::Kind::HoldKey, std::string(name), 0.0f, seconds});
 }
 
 }  // namespace engine

@@ -8,6 +8,8 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Subsystem.h"
 #include "engine/input/DeviceState.h"
@@ -50,6 +52,39 @@ public:
     // reads as not pressed for everyone else until the next input update.
     void ClaimPointer() { pointerClaimedFrame_ = updatedFrame_; }
     bool PointerClaimed() const { return pointerClaimedFrame_ == updatedFrame_ && updatedFrame_ != 0; }
+    // A full-screen advertisement takes every input of this frame: the game's axes, buttons and keys
+    // read as neutral, so nothing behind it (a pause panel, the gun) reacts.
+    void ClaimAllInput() {
+        ClaimPointer();
+        inputClaimedFrame_ = updatedFrame_;
+    }
+    bool InputClaimed() const { return inputClaimedFrame_ == updatedFrame_ && updatedFrame_ != 0; }
+
+    // Pointer capture (mouse look). Game code asks for it in every frame it wants it; the canvas asks
+    // for a free pointer in every frame it shows a button the pointer must reach. Both are settled at
+    // the start of the next frame's input phase: captured = asked for and no free pointer asked for.
+    //   captured: mouse motion, wheel and buttons drive the controls and the fire source; the canvas
+    //             takes no pointer presses (the window hides the pointer and holds it in place);
+    //   free:     the mouse reaches only the pointer (the canvas). A mouse button that went down while
+    //             free stays out of the controls until it is released, so the click that closes a
+    //             panel never fires the gun once play resumes.
+    // Headless runs settle it the same way, so scripts see what a player would.
+    void RequestPointerCapture() { captureAsked_ = true; }
+    void RequestFreePointer() { freeAsked_ = true; }
+    bool PointerCaptured() const { return captured_; }
+    // A finger has touched the screen in this run (touch controls show; key hints hide).
+    bool TouchSeen() const { return devices_.touchSeen; }
+    void SetTouchSeen(bool seen) { devices_.touchSeen = seen; }
+
+    // Hold or toggle, per virtual button (settings: "toggle"). The game reads the mode and acts on
+    // presses (toggle) or on press and release (hold); the layer reports the button as usual.
+    bool IsToggle(std::string_view button) const { return bindings_.toggles.count(button) > 0; }
+    void SetToggle(std::string_view button, bool toggle);
+    // Stick dead zones, 0..1 of the reach (values outside are clamped).
+    void SetDeadZones(float left, float right);
+    // Looking up and down the other way: "Mouse Y" reads negated (mouse and stick alike).
+    void SetInvertY(bool invert) { invertY_ = invert; }
+    bool InvertY() const { return invertY_; }
 
     // Scripted inputs (script steps "axis", "press", "key"). Each returns "" or why it was refused.
     // "Fire" names the fire source's "Jump" axis. Times are seconds of unscaled time, from the next
@@ -61,19 +96,39 @@ public:
     // A physical key, else a virtual button of the controls.
     std::string HoldKey(std::string_view name, float seconds);
 
+    // What scripts asked of the input since the last take, in order, while recording is on (a
+    // recorded run replays them at the same frames).
+    struct ScriptedCall {
+        enum class Kind { Axis, Press, HoldButton, HoldKey } kind;
+        std::string name;
+        float value = 0;
+        float seconds = 0;
+    };
+    void RecordScriptedCalls(bool on) { recordCalls_ = on; }
+    std::vector<ScriptedCall> TakeScriptedCalls() { return std::exchange(calls_, {}); }
+
 private:
     std::string HoldPhysical(Key key, float seconds);
+    std::string Logged(std::string refusal, ScriptedCall call);
 
     InputBindings bindings_;
     InputLayer controls_{"controls"};
     InputLayer fire_{"fire source"};
     DeviceState devices_;
-    PhysicalFrame frame_;
+    PhysicalFrame frame_;       // every physical input (the canvas reads the pointer from it)
+    PhysicalFrame layerFrame_;  // what the layers see: mouse buttons only while captured
+    std::bitset<kKeyCount> layerHeld_;
     std::map<Key, double> keyHolds_;  // scripted physical keys: unscaled clock until
     std::bitset<kKeyCount> keyPresses_;
+    std::bitset<kKeyCount> swallowed_;  // mouse buttons pressed while the pointer was free
+    bool captureAsked_ = false, freeAsked_ = false, captured_ = false;
+    bool invertY_ = false;
     Vec2 screenSize_;
     uint64_t pointerClaimedFrame_ = 0;
+    uint64_t inputClaimedFrame_ = 0;
     uint64_t updatedFrame_ = 0;
+    bool recordCalls_ = false;
+    std::vector<ScriptedCall> calls_;
 };
 
 }  // namespace engine

@@ -15,6 +15,7 @@ struct PhysicalFrame {
     Vec2 mouseDelta{0.0f};
     float wheel = 0.0f;
     double frameStart = 0.0;                  // unscaled clock at the start of this frame, seconds
+    float unscaledDelta = 0.0f;               // seconds of unscaled time this frame covers
 
     bool Held(Key k) const { return held.test(static_cast<size_t>(k)); }
     bool Down(Key k) const { return Held(k) && !previous.test(static_cast<size_t>(k)); }

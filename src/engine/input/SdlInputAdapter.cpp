@@ -137,6 +137,7 @@ void SdlInputAdapter::HandleEvent(const SDL_Event& e) {
         case SDL_FINGERUP:
         case SDL_FINGERMOTION: {
             const bool primary = pads_->fingerDown ? e.tfinger.fingerId == pads_->finger : e.type == SDL_FINGERDOWN;
+            d.touchSeen = true;
             if (!primary) break;
             const Vec2 screen = input->ScreenSize();
             d.pointer = Vec2(e.tfinger.x * screen.x, e.tfinger.y * screen.y);

@@ -140,9 +140,15 @@ void AdOverlay::Input() {
     InputSystem* input = InputSystem::Current();
     if (!ads || !input) return;
     const Vec2 screen = input->ScreenSize();
+    // A full-screen ad needs the pointer on its close control, never on the look (or the gun).
+    if (ads->IsAdShowing()) input->RequestFreePointer();
     const bool taken = HandlePointer(*ads, screen, input->Devices().pointer, input->Physical().Down(Key::MouseLeft),
                                      input->Physical().Held(Key::MouseLeft), input->Physical().Up(Key::MouseLeft));
-    if (taken) input->ClaimPointer();
+    if (ads->IsAdShowing()) {
+        input->ClaimAllInput();  // the ad covers the game: no key or button reaches what lies behind
+    } else if (taken) {
+        input->ClaimPointer();
+    }
 }
 
 }  // namespace engine

@@ -5,7 +5,8 @@
 namespace engine {
 
 void Light::Describe(Describer<Light>& d) {
-    // "type" names the component itself in content, so the field goes by another name.
+    d.Field("type", &Light::type);
+    // Content names a component by its "type" member, so a scene sets the light's kind under this name.
     d.Field("lightType", &Light::type);
     d.Field("color", &Light::color);
     d.Field("intensity", &Light::intensity);

@@ -8,6 +8,7 @@
 #include "engine/core/Binding.h"
 #include "engine/core/ObjectTemplate.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace engine {
 
@@ -111,7 +112,7 @@ Json FieldPath::ValueToJson(const TypeDesc& type, const void* addr) {
             RefTarget* t = type.getRef(addr);
             if (!t) return nullptr;
             if (auto* o = dynamic_cast<SceneObject*>(t)) return o->Path();
-            if (auto* c = dynamic_cast<Component*>(t)) return c->Object().Path();
+            if (auto* c = dynamic_cast<Component*>(t)) return c->TypeName() + "@" + c->Object().Path();
             return nullptr;
         }
         case FieldKind::Binding: {
@@ -166,8 +167,19 @@ bool FieldPath::Write(const FieldSlot& slot, const Json& value, std::string* err
 bool FieldPath::Equal(const Json& actual, const Json& expected, double tol) {
     if (actual.is_number() && expected.is_number())
         return std::abs(actual.get<double>() - expected.get<double>()) <= tol;
-    if (actual.is_boolean() && expected.is_number_integer())  // 0/1 for booleans
-        return actual.get<bool>() == (expected.get<long long>() != 0);
+    if (actual.is_boolean() && expected.is_number()) {  // 0/1 for booleans, nothing else
+        const double e = expected.get<double>();
+        return (e == 0.0 || e == 1.0) && actual.get<bool>() == (e == 1.0);
+    }
+    // A component reference reads "Type@path"; an expected bare "path" matches it too.
+    if (actual.is_string() && expected.is_string()) {
+        const std::string& a = actual.get_ref<const std::string&>();
+        const std::string& e = expected.get_ref<const std::string&>();
+        const size_t at = a.find('@');
+        if (a != e && at != std::string::npos && e.find('@') == std::string::npos &&
+            a.compare(at + 1, std::string::npos, e) == 0 && TypeRegistry::Instance().Find(a.substr(0, at)))
+            return true;
+    }
     if (actual.is_array() && expected.is_array()) {
         if (actual.size() != expected.size()) return false;
         for (size_t i = 0; i < actual.size(); ++i)

@@ -21,12 +21,14 @@ public:
     static std::optional<FieldSlot> Find(const RecordInfo& info, void* base, const std::string& path,
                                          std::string* error);
     // A field's value as JSON: numbers, booleans, strings (empty strings as ""), vectors as arrays,
-    // references as object paths (or null), arrays and records in full.
+    // object references as "path", component references as "Type@path" (or null), arrays and
+    // records in full.
     static nlohmann::ordered_json ToJson(const FieldSlot& slot);
     static nlohmann::ordered_json ValueToJson(const TypeDesc& type, const void* addr);
     // Writes a JSON value into the slot (references by path in the running world).
     static bool Write(const FieldSlot& slot, const nlohmann::ordered_json& value, std::string* error);
-    // Equality for checks: numbers within `tolerance`, arrays element-wise.
+    // Equality for checks: numbers within `tolerance`, arrays element-wise, a boolean only to
+    // true/false/1/0, a "Type@path" reference to a bare "path".
     static bool Equal(const nlohmann::ordered_json& actual, const nlohmann::ordered_json& expected, double tolerance);
 };
 

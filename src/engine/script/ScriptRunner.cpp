@@ -1,14 +1,19 @@
 #include "engine/script/ScriptRunner.h"
 
+#include <cmath>
 #include <fmt/format.h>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
+#include "engine/content/TemplateLibrary.h"
 #include "engine/core/Binding.h"
+#include "engine/core/Instantiate.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/core/World.h"
 #include "engine/script/FieldPath.h"
 #include "engine/script/ScriptTargets.h"
 
@@ -34,6 +39,43 @@ std::string NeedMembers(const Json& v, std::initializer_list<const char*> requir
     return "";
 }
 
+std::string TypeError(const Json& x, Arg type) {
+    auto vec3 = [](const Json& a) {
+        if (!a.is_array() || a.size() != 3) return false;
+        for (const Json& e : a)
+            if (!e.is_number() || !std::isfinite(e.get<double>())) return false;
+        return true;
+    };
+    switch (type) {
+        case Arg::Any: return "";
+        case Arg::String: return x.is_string() ? "" : "a string";
+        case Arg::Number: return x.is_number() && std::isfinite(x.get<double>()) ? "" : "a number";
+        case Arg::Seconds: return x.is_number() && x.get<double>() >= 0 && std::isfinite(x.get<double>()) ? "" : "a number >= 0";
+        case Arg::Integer: return x.is_number_integer() ? "" : "an integer";
+        case Arg::Count: return x.is_number_unsigned() || (x.is_number_integer() && x.get<long long>() >= 0) ? "" : "an integer >= 0";
+        case Arg::Bool: return x.is_boolean() ? "" : "true or false";
+        case Arg::Vec3: return vec3(x) ? "" : "[x, y, z]";
+        case Arg::TargetOrVec3: return x.is_string() || vec3(x) ? "" : "a target or [x, y, z]";
+    }
+    return "";
+}
+
+std::string NeedArgs(const Json& v, std::initializer_list<Member> required, std::initializer_list<Member> optional) {
+    if (!v.is_object()) return "expected an object";
+    for (const Member& m : required)
+        if (!v.contains(m.name)) return fmt::format("missing \"{}\"", m.name);
+    for (auto& [k, x] : v.items()) {
+        const Member* found = nullptr;
+        for (const Member& m : required)
+            if (k == m.name) found = &m;
+        for (const Member& m : optional)
+            if (k == m.name) found = &m;
+        if (!found) return fmt::format("unknown member \"{}\"", k);
+        if (auto e = TypeError(x, found->type); !e.empty()) return fmt::format("\"{}\" must be {}, got {}", k, e, x.dump());
+    }
+    return "";
+}
+
 StepStatus Fail(StepState& s, std::string m) {
     s.failure = std::move(m);
     return StepStatus::Failed;
@@ -41,13 +83,15 @@ StepStatus Fail(StepState& s, std::string m) {
 }  // namespace step
 
 namespace {
+using step::Arg;
 using step::Fail;
+using step::NeedArgs;
 using step::NeedNumber;
 using step::NeedString;
 
-std::string NeedObject(const Json& v, std::initializer_list<const char*> required,
-                       std::initializer_list<const char*> optional = {}) {
-    return step::NeedMembers(v, required, optional);
+std::string NeedType(const Json& v, Arg type) {
+    const std::string e = step::TypeError(v, type);
+    return e.empty() ? e : fmt::format("expected {}, got {}", e, v.dump());
 }
 
 MethodArg ToArg(const Json& a) {
@@ -64,11 +108,76 @@ double Tolerance(const Json& v) {
     return 1e-4;
 }
 
+Vec3 ToVec3(const Json& a) { return {a[0].get<float>(), a[1].get<float>(), a[2].get<float>()}; }
+
 size_t CountLines(const ScriptRunner& r, const std::string& text, bool prefix) {
     size_t n = 0;
     const auto& lines = r.Log().Lines();
     for (size_t i = r.MarkIndex(); i < lines.size(); ++i)
         if (prefix ? lines[i].text.rfind(text, 0) == 0 : lines[i].text == text) ++n;
+    return n;
+}
+
+// Deepest nesting of arrays and objects in JSON text (strings skipped); stops counting past `limit`.
+int NestingDepth(const std::string& text, int limit) {
+    int depth = 0, deepest = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit) return deepest;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+std::string ValidateDocument(const Json& doc) {
+    for (auto& [k, v] : doc.items())
+        if (k != "seed" && k != "store" && k != "record" && k != "scene" && k != "steps" && k != "comment")
+            return fmt::format("unknown member \"{}\"", k);
+    if (doc.contains("seed")) {
+        const Json& s = doc["seed"];
+        const bool inRange = s.is_number_unsigned() ? s.get<uint64_t>() <= std::numeric_limits<uint32_t>::max()
+                                                    : s.is_number_integer() && s.get<long long>() >= 0;
+        if (!inRange) return fmt::format("\"seed\" must be an integer from 0 to 4294967295, got {}", s.dump());
+    }
+    if (doc.contains("scene") && !doc["scene"].is_string()) return "\"scene\" must be a string";
+    for (const char* m : {"store", "record"})
+        if (doc.contains(m) && !doc[m].is_object()) return fmt::format("\"{}\" must be an object", m);
+    if (doc.contains("store"))
+        for (auto& [key, value] : doc["store"].items()) {
+            const bool ok = value.is_string() ||
+                            (value.is_number_integer() && !value.is_number_unsigned() &&
+                             value.get<long long>() >= std::numeric_limits<int>::min() &&
+                             value.get<long long>() <= std::numeric_limits<int>::max()) ||
+                            (value.is_number_unsigned() && value.get<uint64_t>() <= std::numeric_limits<int>::max()) ||
+                            (value.is_number_float() && std::isfinite(value.get<double>()) &&
+                             std::abs(value.get<double>()) <= std::numeric_limits<float>::max());
+            if (!ok)
+                return fmt::format("store entry \"{}\" must be a string, a 32-bit integer or a float, got {}", key,
+                                   value.dump());
+        }
+    if (doc.contains("steps") && !doc["steps"].is_array()) return "\"steps\" must be an array";
+    return "";
+}
+
+// Objects made from a template (by its name) or carrying a tag: live and active ones only.
+size_t CountObjects(const std::string& templateName, const std::string& tag) {
+    size_t n = 0;
+    World::Current().ForEachObject([&](SceneObject& o) {
+        if (o.ActiveInHierarchy() && !o.IsDestroying() &&
+            (templateName.empty() ? o.CompareTag(tag) : o.TemplateName() == templateName))
+            ++n;
+        return true;
+    });
     return n;
 }
 }  // namespace
@@ -78,6 +187,37 @@ std::string ScriptRunner::Describe(const Json& v) { return v.dump(); }
 ScriptRunner::ScriptRunner() { RegisterCoreSteps(); }
 
 void ScriptRunner::RegisterStep(const std::string& name, StepKind kind) { kinds_[name] = std::move(kind); }
+
+void ScriptRunner::Mark() {
+    mark_ = sink_.Lines().size();
+    for (auto& f : markListeners_) f();
+}
+
+void ScriptRunner::AddStateSource(std::string name, std::function<std::string()> text) {
+    stateSources_.emplace_back(std::move(name), std::move(text));
+}
+
+std::string ScriptRunner::StateHash() const {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&](const std::string& s) {
+        for (unsigned char c : s) {
+            h ^= c;
+            h *= 1099511628211ull;
+        }
+        h ^= 0xff;  // a separator no text holds
+        h *= 1099511628211ull;
+    };
+    for (const auto& [name, text] : stateSources_) {
+        mix(name);
+        mix(text());
+    }
+    return fmt::format("{:016x}", h);
+}
+
+bool ScriptRunner::IsCheck(const std::string& kind) const {
+    auto it = kinds_.find(kind);
+    return it != kinds_.end() && it->second.isCheck;
+}
 
 bool ScriptRunner::Load(const std::string& path, std::string* error) {
     std::ifstream in(path);
@@ -95,38 +235,23 @@ std::string ScriptRunner::ValidateStep(const Json& step) const {
     const std::string kind = step.begin().key();
     auto it = kinds_.find(kind);
     if (it == kinds_.end()) return fmt::format("unknown step \"{}\"", kind);
-    return it->second.validate ? it->second.validate(step.begin().value()) : "";
+    const std::string e = it->second.validate ? it->second.validate(step.begin().value()) : "";
+    return e.empty() ? e : fmt::format("({}) {}", kind, e);
 }
 
 bool ScriptRunner::Parse(const std::string& text, std::string* error) {
+    auto fail = [&](const std::string& m) {
+        if (error) *error = "script: " + m;
+        doc_ = Json::object();
+        steps_.clear();
+        return false;
+    };
+    if (NestingDepth(text, kMaxDepth) > kMaxDepth)
+        return fail(fmt::format("nested deeper than {} levels", kMaxDepth));
     doc_ = Json::parse(text, nullptr, false);
-    if (doc_.is_discarded() || !doc_.is_object()) {
-        if (error) *error = "script: not a JSON object";
-        return false;
-    }
-    for (auto& [k, v] : doc_.items())
-        if (k != "seed" && k != "store" && k != "record" && k != "scene" && k != "steps" && k != "comment") {
-            if (error) *error = fmt::format("script: unknown member \"{}\"", k);
-            return false;
-        }
-    if (doc_.contains("seed") && !doc_["seed"].is_number_integer()) {
-        if (error) *error = "script: \"seed\" must be an integer";
-        return false;
-    }
-    if (doc_.contains("scene") && !doc_["scene"].is_string()) {
-        if (error) *error = "script: \"scene\" must be a string";
-        return false;
-    }
-    for (const char* m : {"store", "record"})
-        if (doc_.contains(m) && !doc_[m].is_object()) {
-            if (error) *error = fmt::format("script: \"{}\" must be an object", m);
-            return false;
-        }
+    if (doc_.is_discarded() || !doc_.is_object()) return fail("not a JSON object");
+    if (const std::string e = ValidateDocument(doc_); !e.empty()) return fail(e);
     const Json steps = doc_.value("steps", Json::array());
-    if (!steps.is_array()) {
-        if (error) *error = "script: \"steps\" must be an array";
-        return false;
-    }
     steps_.clear();
     for (size_t i = 0; i < steps.size(); ++i) {
         Json step = steps[i];
@@ -138,10 +263,7 @@ bool ScriptRunner::Parse(const std::string& text, std::string* error) {
         else if (step.is_object() && step.contains("key") && step.size() == 2 && step.contains("for"))
             step = Json{{"key", Json{{"name", step["key"]}, {"for", step["for"]}}}};
         const std::string e = ValidateStep(step);
-        if (!e.empty()) {
-            if (error) *error = fmt::format("script: step {}: {}", i + 1, e);
-            return false;
-        }
+        if (!e.empty()) return fail(fmt::format("step {}: {}", i + 1, e));
         steps_.push_back(std::move(step));
     }
     next_ = 0;
@@ -150,9 +272,23 @@ bool ScriptRunner::Parse(const std::string& text, std::string* error) {
     return true;
 }
 
+namespace {
+// A step whose arguments passed validation can still meet a value of the wrong type deep inside;
+// that fails the step instead of ending the program.
+StepStatus Guarded(const StepKind& kind, const Json& arg, StepState& state, ScriptRunner& r) {
+    try {
+        return kind.run(arg, state, r);
+    } catch (const nlohmann::json::exception& e) {
+        return Fail(state, std::string("well-formed arguments, got ") + e.what());
+    }
+}
+}  // namespace
+
 StepStatus ScriptRunner::RunCheck(const Json& step, StepState& state) {
     const std::string kind = step.begin().key();
-    return kinds_.at(kind).run(step.begin().value(), state, *this);
+    auto it = kinds_.find(kind);
+    if (it == kinds_.end()) return Fail(state, "a known step, got \"" + kind + "\"");
+    return Guarded(it->second, step.begin().value(), state, *this);
 }
 
 bool ScriptRunner::Update() {
@@ -164,8 +300,9 @@ bool ScriptRunner::Update() {
             state_.startScaled = Time::SinceStart();
             state_.startReal = Time::RealTime();
             state_.startFrame = Time::FrameCount();
+            if (observer_) observer_(kind, step.begin().value());
         }
-        const StepStatus s = kinds_.at(kind).run(step.begin().value(), state_, *this);
+        const StepStatus s = Guarded(kinds_.at(kind), step.begin().value(), state_, *this);
         if (s == StepStatus::Running) return true;
         if (s == StepStatus::Failed) {
             ++failures_;
@@ -181,15 +318,17 @@ bool ScriptRunner::Update() {
 // The steps every run has
 
 void ScriptRunner::RegisterCoreSteps() {
-    RegisterStep("wait", {NeedNumber, [](const Json& v, StepState& s, ScriptRunner&) {
+    auto seconds = [](const Json& v) { return NeedType(v, Arg::Seconds); };
+    auto text = [](const Json& v) { return NeedType(v, Arg::String); };
+    RegisterStep("wait", {seconds, [](const Json& v, StepState& s, ScriptRunner&) {
                               return Time::SinceStart() - s.startScaled + 1e-9 >= v.get<double>() ? StepStatus::Done
                                                                                                  : StepStatus::Running;
                           }});
-    RegisterStep("wait_real", {NeedNumber, [](const Json& v, StepState& s, ScriptRunner&) {
+    RegisterStep("wait_real", {seconds, [](const Json& v, StepState& s, ScriptRunner&) {
                                    return Time::RealTime() - s.startReal + 1e-9 >= v.get<double>() ? StepStatus::Done
                                                                                                  : StepStatus::Running;
                                }});
-    RegisterStep("frames", {[](const Json& v) { return v.is_number_integer() && v.get<long long>() >= 0 ? "" : "expected an integer >= 0"; },
+    RegisterStep("frames", {[](const Json& v) { return NeedType(v, Arg::Count); },
                             [](const Json& v, StepState& s, ScriptRunner&) {
                                 return Time::FrameCount() - s.startFrame >= v.get<uint64_t>() ? StepStatus::Done
                                                                                              : StepStatus::Running;
@@ -214,7 +353,7 @@ void ScriptRunner::RegisterCoreSteps() {
                       }
                       return StepStatus::Running;
                   }});
-    RegisterStep("call", {[](const Json& v) { return NeedObject(v, {"target", "method"}, {"arg"}); },
+    RegisterStep("call", {[](const Json& v) { return NeedArgs(v, {{"target", Arg::String}, {"method", Arg::String}}, {{"arg", Arg::Any}}); },
                           [](const Json& v, StepState& s, ScriptRunner&) {
                               std::string err;
                               ScriptTarget t = ScriptTargets::Resolve(v["target"].get<std::string>(), &err);
@@ -224,54 +363,59 @@ void ScriptRunner::RegisterCoreSteps() {
                                                v["method"].get<std::string>(), arg);
                               return err.empty() ? StepStatus::Done : Fail(s, "a bound method, got " + err);
                           }});
-    RegisterStep("set", {[](const Json& v) { return NeedObject(v, {"target", "field", "value"}); },
-                         [](const Json& v, StepState& s, ScriptRunner&) {
+    RegisterStep("set", {[](const Json& v) { return NeedArgs(v, {{"target", Arg::String}, {"field", Arg::String}, {"value", Arg::Any}}); },
+                         [](const Json& v, StepState& s, ScriptRunner& r) {
                              std::string err;
                              ScriptTarget t = ScriptTargets::Resolve(v["target"].get<std::string>(), &err);
                              if (!t.object) return Fail(s, "a target, got " + err);
-                             const std::string field = v["field"].get<std::string>();
-                             Component* c = ScriptTargets::WithField(t, field);
-                             if (!c) return Fail(s, "a field '" + field + "', got none on " + t.object->Path());
-                             auto slot = FieldPath::Find(*FieldsOf(*c), FieldBase(*c), field, &err);
-                             if (!slot) return Fail(s, "a field, got " + err);
-                             if (!FieldPath::Write(*slot, v["value"], &err)) return Fail(s, "a valid value, got " + err);
-                             c->OnFieldsWritten();
+                             if (!r.Values().Write(t, v["field"].get<std::string>(), v["value"], &err))
+                                 return Fail(s, "a writable field and a valid value, got " + err);
                              return StepStatus::Done;
                          }});
-    RegisterStep("load", {NeedString, [](const Json& v, StepState& s, ScriptRunner&) {
+    RegisterStep("load", {text, [](const Json& v, StepState& s, ScriptRunner&) {
                               return SceneManager::Current().Load(v.get<std::string>())
                                          ? StepStatus::Done
                                          : Fail(s, "a scene, got none named " + v.dump());
                           }});
-    RegisterStep("timescale", {NeedNumber, [](const Json& v, StepState&, ScriptRunner&) {
+    RegisterStep("timescale", {seconds, [](const Json& v, StepState&, ScriptRunner&) {
                                    Time::SetTimeScale(v.get<float>());
                                    return StepStatus::Done;
                                }});
-    RegisterStep("mark", {nullptr, [](const Json&, StepState&, ScriptRunner& r) {
+    RegisterStep("mark", {[](const Json& v) { return v.is_string() || v.is_null() ? "" : "expected a label (a string)"; },
+                          [](const Json&, StepState&, ScriptRunner& r) {
                               r.Mark();
                               return StepStatus::Done;
                           }});
     RegisterStep("teleport",
-                 {[](const Json& v) { return NeedObject(v, {"target"}, {"position", "rotation"}); },
+                 {[](const Json& v) { return NeedArgs(v, {{"target", Arg::String}}, {{"position", Arg::Vec3}, {"rotation", Arg::Vec3}}); },
                   [](const Json& v, StepState& s, ScriptRunner&) {
                       std::string err;
                       ScriptTarget t = ScriptTargets::Resolve(v["target"].get<std::string>(), &err);
                       if (!t.object) return Fail(s, "a target, got " + err);
-                      auto vec = [](const Json& a, Vec3& out) {
-                          if (!a.is_array() || a.size() != 3) return false;
-                          for (size_t i = 0; i < 3; ++i) {
-                              if (!a[i].is_number()) return false;
-                              out[static_cast<int>(i)] = a[i].get<float>();
-                          }
-                          return true;
-                      };
-                      Vec3 p = t.object->Transform().Position(), r{};
-                      if (v.contains("position") && !vec(v["position"], p)) return Fail(s, "[x, y, z], got " + v["position"].dump());
-                      t.object->Transform().SetPosition(p);
-                      if (v.contains("rotation")) {
-                          if (!vec(v["rotation"], r)) return Fail(s, "[x, y, z], got " + v["rotation"].dump());
-                          t.object->Transform().SetRotation(EulerDegrees(r));
-                      }
+                      if (v.contains("position")) t.object->Transform().SetPosition(ToVec3(v["position"]));
+                      if (v.contains("rotation")) t.object->Transform().SetRotation(EulerDegrees(ToVec3(v["rotation"])));
+                      return StepStatus::Done;
+                  }});
+    RegisterStep("spawn",
+                 {[](const Json& v) {
+                      std::string e = NeedArgs(v, {{"template", Arg::String}},
+                                               {{"name", Arg::String}, {"position", Arg::Vec3}, {"rotation", Arg::Vec3},
+                                                {"tag", Arg::String}, {"layer", Arg::Integer}});
+                      if (e.empty() && v.contains("layer") && (v["layer"].get<long long>() < 0 || v["layer"].get<long long>() > 31))
+                          e = "\"layer\" must be 0 to 31";
+                      return e;
+                  },
+                  [](const Json& v, StepState& s, ScriptRunner&) {
+                      std::string err;
+                      TemplateRef tmpl = TemplateLibrary::Get(v["template"].get<std::string>(), &err);
+                      if (!tmpl) return Fail(s, "a template, got " + err);
+                      const Vec3 p = v.contains("position") ? ToVec3(v["position"]) : Vec3(0.0f);
+                      const Quat q = v.contains("rotation") ? EulerDegrees(ToVec3(v["rotation"])) : Quat(1, 0, 0, 0);
+                      SceneObject* o = Instantiate(tmpl, p, q);
+                      if (!o) return Fail(s, "an instance of " + v["template"].dump() + ", got none (see the log)");
+                      if (v.contains("name")) o->SetName(v["name"].get<std::string>());
+                      if (v.contains("tag")) o->SetTag(v["tag"].get<std::string>());
+                      if (v.contains("layer")) o->SetLayer(v["layer"].get<int>());
                       return StepStatus::Done;
                   }});
 
@@ -280,32 +424,27 @@ void ScriptRunner::RegisterCoreSteps() {
                         std::function<StepStatus(const Json&, StepState&, ScriptRunner&)> run) {
         RegisterStep(name, {std::move(validate), std::move(run), true});
     };
-    check("expect_log", NeedString, [](const Json& v, StepState& s, ScriptRunner& r) {
+    check("expect_log", text, [](const Json& v, StepState& s, ScriptRunner& r) {
         return CountLines(r, v.get<std::string>(), false) > 0 ? StepStatus::Done
                                                               : Fail(s, "a log line " + v.dump() + ", got none");
     });
-    check("expect_log_prefix", NeedString, [](const Json& v, StepState& s, ScriptRunner& r) {
+    check("expect_log_prefix", text, [](const Json& v, StepState& s, ScriptRunner& r) {
         return CountLines(r, v.get<std::string>(), true) > 0
                    ? StepStatus::Done
                    : Fail(s, "a log line starting with " + v.dump() + ", got none");
     });
-    check("expect_no_log", NeedString, [](const Json& v, StepState& s, ScriptRunner& r) {
+    check("expect_no_log", text, [](const Json& v, StepState& s, ScriptRunner& r) {
         const size_t n = CountLines(r, v.get<std::string>(), false);
         return n == 0 ? StepStatus::Done : Fail(s, fmt::format("no line {}, got {}", v.dump(), n));
     });
-    check("expect_log_count",
-          [](const Json& v) {
-              if (auto e = NeedObject(v, {"text", "count"}); !e.empty()) return e;
-              return v["text"].is_string() && v["count"].is_number_integer() ? std::string()
-                                                                             : std::string("expected text and count");
-          },
+    check("expect_log_count", [](const Json& v) { return NeedArgs(v, {{"text", Arg::String}, {"count", Arg::Count}}); },
           [](const Json& v, StepState& s, ScriptRunner& r) {
               const size_t n = CountLines(r, v["text"].get<std::string>(), false);
               return n == v["count"].get<size_t>()
                          ? StepStatus::Done
                          : Fail(s, fmt::format("{} lines {}, got {}", v["count"].get<size_t>(), v["text"].dump(), n));
           });
-    check("expect_active", [](const Json& v) { return NeedObject(v, {"target", "value"}); },
+    check("expect_active", [](const Json& v) { return NeedArgs(v, {{"target", Arg::String}, {"value", Arg::Bool}}); },
           [](const Json& v, StepState& s, ScriptRunner&) {
               std::string err;
               ScriptTarget t = ScriptTargets::Resolve(v["target"].get<std::string>(), &err);
@@ -315,26 +454,60 @@ void ScriptRunner::RegisterCoreSteps() {
               return active == want ? StepStatus::Done
                                     : Fail(s, fmt::format("active {}, got {}", want, t.object ? (active ? "true" : "false") : err));
           });
-    check("expect_field", [](const Json& v) { return NeedObject(v, {"target", "field", "equals"}, {"tolerance"}); },
-          [](const Json& v, StepState& s, ScriptRunner&) {
+    check("expect_field",
+          [](const Json& v) {
+              return NeedArgs(v, {{"target", Arg::String}, {"field", Arg::String}, {"equals", Arg::Any}},
+                              {{"tolerance", Arg::Seconds}});
+          },
+          [](const Json& v, StepState& s, ScriptRunner& r) {
               std::string err;
               ScriptTarget t = ScriptTargets::Resolve(v["target"].get<std::string>(), &err);
               if (!t.object) return Fail(s, v["equals"].dump() + ", got " + err);
-              const std::string field = v["field"].get<std::string>();
-              Component* c = ScriptTargets::WithField(t, field);
-              if (!c) return Fail(s, v["equals"].dump() + ", got no field '" + field + "' on " + t.object->Path());
-              auto slot = FieldPath::Find(*FieldsOf(*c), FieldBase(*c), field, &err);
-              if (!slot) return Fail(s, v["equals"].dump() + ", got " + err);
-              const Json actual = FieldPath::ToJson(*slot);
-              return FieldPath::Equal(actual, v["equals"], Tolerance(v))
+              const auto actual = r.Values().Read(t, v["field"].get<std::string>(), &err);
+              if (!actual) return Fail(s, v["equals"].dump() + ", got " + err);
+              return FieldPath::Equal(*actual, v["equals"], Tolerance(v))
                          ? StepStatus::Done
-                         : Fail(s, v["equals"].dump() + ", got " + actual.dump());
+                         : Fail(s, v["equals"].dump() + ", got " + actual->dump());
           });
-    check("expect_scene", NeedString, [](const Json& v, StepState& s, ScriptRunner&) {
+    check("expect_distance",
+          [](const Json& v) {
+              return NeedArgs(v, {{"target", Arg::String}, {"to", Arg::TargetOrVec3}},
+                              {{"min", Arg::Number}, {"max", Arg::Number}});
+          },
+          [](const Json& v, StepState& s, ScriptRunner&) {
+              std::string err;
+              ScriptTarget t = ScriptTargets::Resolve(v["target"].get<std::string>(), &err);
+              if (!t.object) return Fail(s, "a target, got " + err);
+              Vec3 to{};
+              if (v["to"].is_string()) {
+                  ScriptTarget other = ScriptTargets::Resolve(v["to"].get<std::string>(), &err);
+                  if (!other.object) return Fail(s, "a second target, got " + err);
+                  to = other.object->Transform().Position();
+              } else {
+                  to = ToVec3(v["to"]);
+              }
+              const double d = glm::length(t.object->Transform().Position() - to);
+              const double lo = v.value("min", -1.0), hi = v.value("max", std::numeric_limits<double>::infinity());
+              if (d + 1e-4 >= lo && d - 1e-4 <= hi) return StepStatus::Done;
+              return Fail(s, fmt::format("a distance in [{}, {}], got {:.4f}", v.value("min", 0.0),
+                                         v.contains("max") ? fmt::format("{}", hi) : std::string("any"), d));
+          });
+    check("expect_count",
+          [](const Json& v) {
+              std::string e = NeedArgs(v, {{"equals", Arg::Count}}, {{"template", Arg::String}, {"tag", Arg::String}});
+              if (e.empty() && v.contains("template") == v.contains("tag")) e = "expected one of \"template\" and \"tag\"";
+              return e;
+          },
+          [](const Json& v, StepState& s, ScriptRunner&) {
+              const size_t n = CountObjects(v.value("template", ""), v.value("tag", ""));
+              const size_t want = v["equals"].get<size_t>();
+              return n == want ? StepStatus::Done : Fail(s, fmt::format("{} objects, got {}", want, n));
+          });
+    check("expect_scene", text, [](const Json& v, StepState& s, ScriptRunner&) {
         const std::string& a = SceneManager::Current().ActiveSceneName();
         return a == v.get<std::string>() ? StepStatus::Done : Fail(s, v.dump() + ", got \"" + a + "\"");
     });
-    check("expect_timescale", [](const Json& v) { return v.is_number() ? "" : "expected a number"; },
+    check("expect_timescale", [](const Json& v) { return NeedType(v, Arg::Number); },
           [](const Json& v, StepState& s, ScriptRunner&) {
               return std::abs(Time::TimeScale() - v.get<double>()) <= 1e-4
                          ? StepStatus::Done

@@ -6,10 +6,12 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/script/ScriptValues.h"
 
 namespace engine {
 
@@ -33,6 +35,29 @@ std::string NeedMembers(const nlohmann::ordered_json& v, std::initializer_list<c
                         std::initializer_list<const char*> optional = {});
 std::string NeedString(const nlohmann::ordered_json& v);
 std::string NeedNumber(const nlohmann::ordered_json& v);  // a number >= 0
+
+// Argument types for NeedArgs.
+enum class Arg {
+    Any,
+    String,
+    Number,
+    Seconds,  // a number >= 0
+    Integer,
+    Count,  // an integer >= 0
+    Bool,
+    Vec3,         // [x, y, z]
+    TargetOrVec3  // a target name or [x, y, z]
+};
+struct Member {
+    const char* name;
+    Arg type;
+};
+// "" when `x` has the type, else what it should be ("a string").
+std::string TypeError(const nlohmann::ordered_json& x, Arg type);
+// An object with every required member, no other than the optional ones, each of its type; else the
+// first problem ("\"target\" must be a string, got 5").
+std::string NeedArgs(const nlohmann::ordered_json& v, std::initializer_list<Member> required,
+                     std::initializer_list<Member> optional = {});
 // Sets the failure text ("X, got Y": the runner prefixes "expected ") and returns Failed.
 StepStatus Fail(StepState& state, std::string failure);
 }  // namespace step
@@ -44,6 +69,9 @@ struct StepKind {
     std::function<StepStatus(const nlohmann::ordered_json&, StepState&, ScriptRunner&)> run;
     bool isCheck = false;  // instant and usable inside "until"
 };
+
+// Told of every step as it starts (the recorder copies the acting ones).
+using StepObserver = std::function<void(const std::string& kind, const nlohmann::ordered_json& arg)>;
 
 class ScriptRunner {
 public:
@@ -67,10 +95,37 @@ public:
     // Log lines written since the start or the latest mark.
     const CaptureSink& Log() const { return sink_; }
     size_t MarkIndex() const { return mark_; }
-    void Mark() { mark_ = sink_.Lines().size(); }
+    void Mark();
+    // Called at every mark (counters that count "since the latest mark" take their base).
+    void OnMark(std::function<void()> f) { markListeners_.push_back(std::move(f)); }
 
-    // Runs a check step now (for "until").
+    // Readable and writable values of targets; layers add their properties.
+    ScriptValues& Values() { return values_; }
+    const ScriptValues& Values() const { return values_; }
+
+    // A step of a recorded run sets the next frame's length; the loop takes it (once).
+    void SetNextFrameTime(float seconds) { nextFrameTime_ = seconds; }
+    float TakeFrameTime(float fallback) {
+        const float t = nextFrameTime_.value_or(fallback);
+        nextFrameTime_.reset();
+        return t;
+    }
+    void SetStepObserver(StepObserver f) { observer_ = std::move(f); }
+
+    // How a "screenshot" step writes the composed frame; set by the windowed loop ("" or why not).
+    using Screenshooter = std::function<std::string(const std::string& path)>;
+    void SetScreenshooter(Screenshooter f) { screenshooter_ = std::move(f); }
+    const Screenshooter& GetScreenshooter() const { return screenshooter_; }
+
+    // Text that the state hash covers, by source ("record", "store", "objects"); layers add theirs.
+    void AddStateSource(std::string name, std::function<std::string()> text);
+    // FNV-1a 64 over every source, in the order they were added: 16 hex digits.
+    std::string StateHash() const;
+
+    // Runs a check step now (for "until"), or any registered step (a step built on another one).
     StepStatus RunCheck(const Json& step, StepState& state);
+    bool IsCheck(const std::string& kind) const;
+    static constexpr int kMaxDepth = 64;  // nesting of arrays and objects a script may use
     static std::string Describe(const Json& v);
 
 private:
@@ -85,6 +140,12 @@ private:
     int failures_ = 0;
     CaptureSink sink_;
     size_t mark_ = 0;
+    std::vector<std::function<void()>> markListeners_;
+    ScriptValues values_;
+    std::optional<float> nextFrameTime_;
+    StepObserver observer_;
+    Screenshooter screenshooter_;
+    std::vector<std::pair<std::string, std::function<std::string()>>> stateSources_;
 };
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
+#include "engine/script/FieldPath.h"
+#include "engine/script/ScriptValues.h"
 
 namespace engine {
 
@@ -32,27 +34,58 @@ Component* FirstLiveOfType(const ComponentType& type) {
     return found;
 }
 
-// "Type.field" where field is a reference: the object it points to.
-SceneObject* FollowField(const std::string& s, std::string* error) {
-    const size_t dot = s.find('.');
-    if (dot == std::string::npos) return nullptr;
-    const ComponentType* type = TypeRegistry::Instance().Find(s.substr(0, dot));
-    if (!type) return nullptr;
-    Component* c = FirstLiveOfType(*type);
-    if (!c) {
-        if (error) *error = "no live " + type->name;
-        return nullptr;
+// The first live component (active first) that declares a field named `head`.
+Component* FirstWithField(const std::string& head) {
+    Component* found = nullptr;
+    for (const bool activeOnly : {true, false}) {
+        World::Current().ForEachObject([&](SceneObject& o) {
+            if (activeOnly && !o.ActiveInHierarchy()) return true;
+            for (const auto& c : o.Components()) {
+                const RecordInfo* info = FieldsOf(*c);
+                if (!c->IsDestroying() && info && info->FindField(head)) {
+                    found = c.get();
+                    return false;
+                }
+            }
+            return true;
+        });
+        if (found) break;
     }
-    const FieldInfo* f = type->info->FindField(s.substr(dot + 1));
-    if (!f || (f->type->kind != FieldKind::ObjectRef && f->type->kind != FieldKind::ComponentRef)) {
-        if (error) *error = type->name + " has no reference field '" + s.substr(dot + 1) + "'";
-        return nullptr;
+    return found;
+}
+
+// What a reference field points to: "Type.field", "Type.list[2]", or "list[2]" (the first live
+// component with a field "list").
+ScriptTarget FollowField(const std::string& s, std::string* error) {
+    const size_t cut = s.find_first_of(".[");
+    if (cut == std::string::npos || cut == 0) return {};
+    const std::string head = s.substr(0, cut);
+    Component* c = nullptr;
+    std::string path = s;
+    if (const ComponentType* type = TypeRegistry::Instance().Find(head); type && s[cut] == '.') {
+        c = FirstLiveOfType(*type);
+        path = s.substr(cut + 1);
+        if (!c) {
+            if (error) *error = "no live " + type->name;
+            return {};
+        }
+    } else {
+        c = FirstWithField(head);
+        if (!c) return {};
     }
-    RefTarget* t = f->type->getRef(f->address(type->self(c)));
-    if (auto* o = dynamic_cast<SceneObject*>(t)) return o;
-    if (auto* comp = dynamic_cast<Component*>(t)) return &comp->Object();
-    if (error) *error = type->name + "." + s.substr(dot + 1) + " is empty";
-    return nullptr;
+    std::string err;
+    auto slot = FieldPath::Find(*FieldsOf(*c), FieldBase(*c), path, &err);
+    if (!slot) {
+        if (error) *error = c->TypeName() + ": " + err;
+        return {};
+    }
+    if (slot->length || (slot->type->kind != FieldKind::ObjectRef && slot->type->kind != FieldKind::ComponentRef)) {
+        if (error) *error = c->TypeName() + "." + path + " is not a reference";
+        return {};
+    }
+    ScriptTarget t = ScriptValues::FromReference(*slot);
+    if (!t.object && error) *error = c->TypeName() + "." + path + " is empty";
+    return t;
 }
 }  // namespace
 
@@ -66,8 +99,8 @@ ScriptTarget ScriptTargets::Resolve(const std::string& address, std::string* err
     std::string followError;
     if (SceneObject* o = World::Current().FindPath(rest)) {
         t.object = o;
-    } else if (SceneObject* f = FollowField(rest, &followError)) {
-        t.object = f;
+    } else if (ScriptTarget f = FollowField(rest, &followError); f.object) {
+        t = f;
     } else if (const ComponentType* type = TypeRegistry::Instance().Find(rest); type && typeName.empty()) {
         t.component = FirstLiveOfType(*type);
         if (t.component) t.object = &t.component->Object();

@@ -26,6 +26,7 @@ void Canvas::Describe(Describer<Canvas>& d) {
     d.Field("referenceResolution", &Canvas::referenceResolution_);
     d.Field("sortOrder", &Canvas::sortOrder_);
     d.Field("matchWidthOrHeight", &Canvas::match_);
+    d.Field("freesPointer", &Canvas::freesPointer_);
 }
 
 }  // namespace engine

@@ -20,6 +20,12 @@ public:
     float MatchWidthOrHeight() const { return match_; }
     void SetMatchWidthOrHeight(float m) { match_ = m; }
 
+    // A canvas whose buttons the pointer must reach frees the pointer while one of them shows
+    // (panels, menus, cinematics). The play controls do not: while the pointer is captured for
+    // looking their buttons answer their keys.
+    bool FreesPointer() const { return freesPointer_; }
+    void SetFreesPointer(bool on) { freesPointer_ = on; }
+
     // Window pixels per canvas unit for a window of that size (1 for degenerate values).
     float ScaleFactor(Vec2 screenPixels) const;
     // The canvas's size in canvas units.
@@ -28,13 +34,14 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    // "referenceResolution", "sortOrder", "matchWidthOrHeight"
+    // "referenceResolution", "sortOrder", "matchWidthOrHeight", "freesPointer"
     static void Describe(Describer<Canvas>& d);
 
 private:
     Vec2 referenceResolution_{1280.0f, 720.0f};
     int sortOrder_ = 0;
     float match_ = 0.5f;
+    bool freesPointer_ = true;
 };
 
 }  // namespace engine

@@ -28,6 +28,16 @@ std::string Ui::ClickRefusal(const SceneObject& o) {
     return "";
 }
 
+std::optional<Vec2> Ui::ScreenCentre(const SceneObject& o) {
+    const Canvas* canvas = o.GetComponentInParent<Canvas>();
+    const Vec2 screen = Input::ScreenSize();
+    const auto quad = canvas ? UiLayout::QuadOf(o, screen) : std::nullopt;
+    if (!quad) return std::nullopt;
+    Vec2 c(0.0f);
+    for (const Vec2& p : quad->corners) c += p;
+    return c * 0.25f * canvas->ScaleFactor(screen);
+}
+
 std::string Ui::Click(SceneObject& o) {
     std::string refusal = ClickRefusal(o);
     if (refusal.empty()) o.GetComponent<Button>()->Press();

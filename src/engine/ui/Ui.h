@@ -1,6 +1,9 @@
 #pragma once
 // Clicks on the interface from code and scripts (script step "click").
+#include <optional>
 #include <string>
+
+#include "engine/core/Math.h"
 
 namespace engine {
 
@@ -15,6 +18,9 @@ public:
     static std::string Click(SceneObject& element);
     // The same checks without clicking.
     static std::string ClickRefusal(const SceneObject& element);
+    // The element's centre in window pixels (origin top-left, y down), where a pointer would press
+    // it; nothing when it is not laid out on a canvas.
+    static std::optional<Vec2> ScreenCentre(const SceneObject& element);
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/TouchOnly.h"
 #include "engine/ui/Ui.h"
 #include "engine/ui/UiLayout.h"
 
@@ -42,6 +43,31 @@ void UiSystem::AddCanvas(Canvas& c) { AddOnce(canvases_, c); }
 void UiSystem::RemoveCanvas(Canvas& c) { Remove(canvases_, c); }
 void UiSystem::AddKeyedButton(Button& b) { AddOnce(keyed_, b); }
 void UiSystem::RemoveKeyedButton(Button& b) { Remove(keyed_, b); }
+void UiSystem::AddTouchOnly(TouchOnly& t) { AddOnce(touchOnly_, t); }
+void UiSystem::RemoveTouchOnly(TouchOnly& t) { Remove(touchOnly_, t); }
+
+namespace {
+// An active, enabled, interactable button in the subtree (inactive subtrees are skipped whole).
+bool ShowsButton(const SceneObject& o) {
+    if (!o.ActiveSelf()) return false;
+    if (const Button* b = o.GetComponent<Button>(); b && b->Enabled() && b->Interactable()) return true;
+    for (size_t i = 0; i < o.ChildCount(); ++i)
+        if (ShowsButton(o.Child(i))) return true;
+    return false;
+}
+}  // namespace
+
+void UiSystem::EndFrame() {
+    wantsFreePointer_ = false;
+    for (const Ref<Canvas>& r : canvases_) {
+        const Canvas* c = r.Get();
+        if (c && c->IsActiveAndEnabled() && c->FreesPointer() && ShowsButton(c->Object())) {
+            wantsFreePointer_ = true;
+            break;
+        }
+    }
+    if (InputSystem* input = InputSystem::Current(); input && wantsFreePointer_) input->RequestFreePointer();
+}
 
 std::vector<Canvas*> UiSystem::Canvases() const {
     std::vector<Canvas*> out;
@@ -94,8 +120,21 @@ void UiSystem::Input() {
     if (!input || input->UpdatedFrame() == handledFrame_) return;  // each input state once
     handledFrame_ = input->UpdatedFrame();
 
+    // Touch controls appear with the first touch (and key hints go).
+    {
+        const bool touch = input->TouchSeen();
+        const std::vector<Ref<TouchOnly>> list = touchOnly_;  // applying may create or destroy others
+        for (const Ref<TouchOnly>& r : list)
+            if (TouchOnly* t = r.Get()) t->Apply(touch);
+    }
+
+    // A captured pointer looks around: it presses nothing on the canvas.
+    if (input->PointerCaptured()) {
+        pressed_ = nullptr;
+        dragging_ = nullptr;
+    }
     const Vec2 pointer = engine::Input::PointerPosition();
-    if (engine::Input::PointerDown()) {
+    if (engine::Input::PointerDown() && !input->PointerCaptured()) {
         const UiHit hit = HitTest(pointer);
         pressed_ = hit.button && hit.button->Interactable() ? hit.button : nullptr;
         dragging_ = hit.slider && hit.slider->Interactable() ? hit.slider : nullptr;

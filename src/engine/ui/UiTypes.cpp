@@ -6,7 +6,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/DesktopLayout.h"
+#include "engine/ui/InputPreferences.h"
+#include "engine/ui/KeyHint.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TouchOnly.h"
 
 namespace engine {
 
@@ -18,6 +22,10 @@ void RegisterUiTypes() {
     r.Register<Text>("Text");
     r.Register<Button>("Button");
     r.Register<Slider>("Slider");
+    r.Register<TouchOnly>("TouchOnly");
+    r.Register<KeyHint>("KeyHint");
+    r.Register<DesktopLayout>("DesktopLayout");
+    r.Register<InputPreferences>("InputPreferences");
 }
 
 }  // namespace engine

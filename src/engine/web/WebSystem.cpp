@@ -67,6 +67,7 @@ std::shared_ptr<WebRequest> WebSystem::Start(std::string url, WebRequestOptions 
     auto request = std::make_shared<WebRequest>(url, std::move(options));
     request->id_ = ++nextId_;
     pending_[request->id_] = request;
+    if (replaying_) return request;  // its answer comes from the recording
     const WebRequestOptions& o = request->Options();
     {
         std::lock_guard lock(mutex_);
@@ -92,10 +93,12 @@ void WebSystem::Input() {
         std::lock_guard lock(mutex_);
         answers.swap(answers_);
     }
+    if (replaying_) answers = std::exchange(replayed_, {});  // whatever the network said is ignored
     std::vector<std::shared_ptr<WebRequest>> finished;
     for (Answer& a : answers) {
         auto it = pending_.find(a.id);
         if (it == pending_.end()) continue;  // aborted meanwhile
+        if (recordAnswers_) recorded_.push_back(a);
         it->second->Finish(a.networkError, a.status, std::move(a.body), std::move(a.error));
         finished.push_back(it->second);
         pending_.erase(it);

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Subsystem.h"
@@ -35,6 +36,18 @@ public:
     size_t PendingCount() const { return pending_.size(); }
 
     void Input() override;
+
+    // Recorded runs (script `--record` and its playback): the answers are input from outside, so a
+    // recording keeps each frame's answers and a playback delivers those instead of going online.
+    struct Answer;
+    // Recording: every answer delivered is also kept until taken (once per frame).
+    void RecordAnswers(bool on) { recordAnswers_ = on; }
+    std::vector<Answer> TakeRecordedAnswers() { return std::exchange(recorded_, {}); }
+    // Playback: no transfer starts any more; the next Input delivers exactly these answers.
+    void ReplayAnswers(std::vector<Answer> answers) {
+        replaying_ = true;
+        replayed_ = std::move(answers);
+    }
 
     // Worker side; public only for the transfer code in WebSystem.cpp.
     struct Job {
@@ -67,6 +80,8 @@ private:
     std::vector<uint64_t> cancels_;
     std::vector<Answer> answers_;
     bool stop_ = false;
+    bool recordAnswers_ = false, replaying_ = false;  // main thread only, as the two lists
+    std::vector<Answer> recorded_, replayed_;
     void* multi_ = nullptr;  // CURLM*, created before the worker starts
     std::thread worker_;
 };

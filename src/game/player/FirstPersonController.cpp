@@ -122,6 +122,8 @@ void FirstPersonController::LookAt(const engine::Vec3& worldPoint) {
 void FirstPersonController::OnFrame() {
     if (engine::Camera* cam = m_Camera.Get()) m_MouseLook.LookRotation(Transform(), cam->Transform());
     if (!m_Jump) m_Jump = engine::Input::GetButtonDown("Jump");
+    // The crouch key: each press toggles, or (hold mode) the player stays down while it is held.
+    if (engine::Input::FlipRequested("Crouch", isCrouching)) Crouch();
     engine::CharacterController* cc = m_CharacterController.Get();
     const bool grounded = cc && cc->IsGrounded();
     if (!m_PreviouslyGrounded && grounded) {

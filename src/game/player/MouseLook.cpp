@@ -56,9 +56,11 @@ void MouseLook::SetCursorLock(bool value) {
     if (!lockCursor) cursorIsLocked_ = false;
 }
 
-// The runtime has no pointer capture yet: the state is kept for the window layer to read.
+// Asked for in every frame the player looks around with time running; the input layer frees the
+// pointer anyway while a canvas shows buttons it must reach (panels, cinematics).
 void MouseLook::UpdateCursorLock() {
     if (lockCursor) cursorIsLocked_ = true;
+    if (cursorIsLocked_ && engine::Time::TimeScale() > 0.0f) engine::Input::RequestPointerCapture();
 }
 
 }  // namespace game

@@ -210,6 +210,14 @@ void PlayerManager::CastInteractionRay() {
     }
 }
 
+bool PlayerManager::HasHandler() {
+    const engine::Ref<engine::SceneObject>* current = Current(itemtag);
+    engine::SceneObject* target = current ? current->Get() : nullptr;
+    if (!target) return false;
+    const Handler h = HandlerOf(itemtag);
+    return !h.type || HasMethod(PeerComponents::On(target, h.type), h.method);
+}
+
 void PlayerManager::Interact() {
     engine::Log::Info(TagName(itemtag));
     engine::Ref<engine::SceneObject>* current = Current(itemtag);

@@ -68,6 +68,8 @@ public:
     static void Describe(engine::Describer<PlayerManager>& d);
 
     void Interact();
+    // The remembered object has the handler its kind is handed to (shop and cat need none).
+    bool HasHandler();
     // Disables the player-controls canvas (before a level-trigger cinematic).
     void DisactiveUI();
 

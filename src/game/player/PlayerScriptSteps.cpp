@@ -92,8 +92,7 @@ StepStatus RunWalk(const Json& v, StepState& s, engine::ScriptRunner&) {
     const double now = engine::Time::RealTime();
     if (v.contains("axis")) {
         const float seconds = v["for"].get<float>();
-        if (!s.started) {
-            s.started = true;
+        if (s.startFrame == engine::Time::FrameCount()) {  // the runner has marked the step started
             s.startReal = now;
             const std::string e = engine::Input::SetScriptedAxis(v["axis"].get<std::string>(), v["value"].get<float>(), seconds);
             if (!e.empty()) return Fail(s, "a movement axis, got " + e);
@@ -145,11 +144,16 @@ StepStatus RunCrouch(const Json& v, StepState& s, engine::ScriptRunner&) {
 
 StepStatus RunInteract(const Json&, StepState& s, engine::ScriptRunner&) {
     if (UImanager* ui = UImanager::Instance(); ui && ui->InteractBtn) {
+        // A click that reaches no handler did nothing: the step fails rather than pass unseen.
+        PlayerManager* pm = FirstLive<PlayerManager>();
+        if (pm && ui->InteractBtn->ActiveInHierarchy() && !pm->HasHandler())
+            return Fail(s, fmt::format("a handler for the {} in reach, got none", PlayerManager::TagName(pm->itemtag)));
         const std::string e = engine::Ui::Click(*ui->InteractBtn.Get());
         return e.empty() ? StepStatus::Done : Fail(s, "the interact button to be clickable, got " + e);
     }
     PlayerManager* pm = FirstLive<PlayerManager>();
     if (!pm) return Fail(s, "a live player, got none");
+    if (!pm->HasHandler()) return Fail(s, fmt::format("a handler for the {} in reach, got none", PlayerManager::TagName(pm->itemtag)));
     pm->Interact();
     return StepStatus::Done;
 }

@@ -18,31 +18,17 @@
 #include "game/episode/GamePlayHandler.h"
 #include "game/episode/PeerComponents.h"
 #include "game/episode/UImanager.h"
+#include "game/player/BulletHitEffect.h"
+#include "game/player/CameraRecoil.h"
+#include "game/player/EnemyDamage.h"
 #include "game/player/FirstPersonController.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/WeaponManager.h"
+#include "game/player/ZoomInOut.h"
 #include "game/state/GameManager.h"
 
 namespace game {
 namespace {
-
-// A reflected field of type T on a component of a layer this one cannot include; null when the
-// component has no such field or it has another type.
-template <class T>
-T* FieldOf(engine::Component& c, std::string_view name) {
-    const engine::RecordInfo* r = engine::FieldsOf(c);
-    const engine::FieldInfo* f = r ? r->FindField(name) : nullptr;
-    if (!f || f->type != engine::TypeOf<T>()) return nullptr;
-    return static_cast<T*>(f->address(engine::FieldBase(c)));
-}
-
-bool SetRefField(engine::Component& c, std::string_view name, engine::RefTarget* target) {
-    const engine::RecordInfo* r = engine::FieldsOf(c);
-    const engine::FieldInfo* f = r ? r->FindField(name) : nullptr;
-    if (!f || (f->type->kind != engine::FieldKind::ComponentRef && f->type->kind != engine::FieldKind::ObjectRef))
-        return false;
-    return f->type->setRef(f->address(engine::FieldBase(c)), target);
-}
 
 engine::Component* InSelfOrParents(engine::SceneObject* o, std::string_view type) {
     for (; o; o = o->Parent())
@@ -136,13 +122,16 @@ int ShooterManager::Slot() const {
 
 void ShooterManager::OnEnable() {
     WM = engine::World::Current().FindObjectOfType<WeaponManager>();
+    aimedSinceEnable_ = false;
     StartRoutine(DelayedReset());
     CheckAmmoInitValue();
 }
 
 engine::Routine ShooterManager::DelayedReset() {
     co_await engine::Wait(1.0f);
-    RestIronSigfht();
+    // A sight engaged since the weapon was drawn is the player's aim: pulling the view back to the
+    // hip under an open sight (or scope) would leave them aiming at a wide view.
+    if (!aimedSinceEnable_) RestIronSigfht();
 }
 
 void ShooterManager::CheckAmmoInitValue() {
@@ -184,7 +173,7 @@ void ShooterManager::OnFirstFrame() {
     engine::World& w = engine::World::Current();
     FPS = w.FindObjectOfType<FirstPersonController>();
     PM = w.FindObjectOfType<PlayerManager>();
-    Recoil = PeerComponents::Find("CameraRecoil");
+    Recoil = w.FindObjectOfType<CameraRecoil>();
     mainCam = engine::Camera::Main();
     GunAudio = Object().GetComponent<engine::AudioSource>();
     HandAnim = Object().GetComponent<engine::AnimationController>();
@@ -204,10 +193,10 @@ void ShooterManager::OnFrame() {
         } else if (loaded) {
             NextFire = 0.0f;
             Shoot();
-            // Camera recoil (AddRecoil with three kicks) belongs to the aim layer; nothing to call yet.
+            if (CameraRecoil* r = Recoil.Get()) r->AddRecoil(XRecoil, YRecoil, ZRecoil);
         }
     }
-    if (engine::Input::GetButtonDown("Fire1")) checkIronSight();
+    ReadAimButton();
 
     FirstPersonController* fps = FPS.Get();
     PlayerManager* pm = PM.Get();
@@ -251,6 +240,10 @@ void ShooterManager::OnFrame() {
     }
 }
 
+void ShooterManager::ReadAimButton() {
+    if (engine::Input::FlipRequested("Fire1", IronSightActive)) checkIronSight();
+}
+
 void ShooterManager::Shoot() {
     if (engine::AnimationController* hand = HandAnim.Get()) hand->SetTrigger(kShoot);
     if (engine::AudioSource* a = GunAudio.Get(); a && !fireSound.empty()) a->PlayOneShot(fireSound);
@@ -282,11 +275,8 @@ void ShooterManager::ShootProjectile(const engine::Vec3& origin, const engine::V
         if (!hit->collider) return;
         if (hit->collider->Object().CompareTag("Goals")) {
             engine::Log::Info(hit->object->Name());
-            if (engine::Component* e = bullet ? PeerComponents::On(bullet, "BulletHitEffect") : nullptr) {
-                if (auto* p = FieldOf<engine::Vec3>(*e, "HitPos")) *p = hit->point;
-                if (auto* f = FieldOf<bool>(*e, "TargetFound")) *f = true;
-                SetRefField(*e, "Target", hit->object);
-            }
+            if (BulletHitEffect* e = bullet ? bullet->GetComponent<BulletHitEffect>() : nullptr)
+                e->Steer(hit->point, hit->object);
             return;
         }
     }
@@ -338,7 +328,7 @@ bool ShooterManager::DamageEnemy(const engine::RaycastHit& hit, const engine::Ve
         if (GamePlayHandler* gp = GamePlayHandler::Instance(); gp && gp->Player)
             player = gp->Player->GetComponent<PlayerManager>();
         if (!player) player = PM.Get();  // no gameplay hub (tests, arenas): the scene's player
-        if (player) SetRefField(*zombie, "currentTarget", player);
+        if (player) EnemyDamage::SetRefField(*zombie, "currentTarget", player);
     }
     if (agent) PeerComponents::Call(agent, "ChasePlayer");
     if (effect) {
@@ -354,11 +344,7 @@ bool ShooterManager::DamageEnemy(const engine::RaycastHit& hit, const engine::Ve
         }
         if (reaction) PeerComponents::Call(effect, reaction);
     }
-    // The hit box hands the hit to its AIHealth (a vector cannot pass through a bound call).
-    if (auto* a = FieldOf<float>(*hitBox, "damageamout")) *a = DamagePower;
-    if (auto* f = FieldOf<engine::Vec3>(*hitBox, "force")) *f = d * forcetoVehicle;
-    if (auto* m = FieldOf<float>(*hitBox, "MultiPlier")) *m = DamageMultiplier;
-    PeerComponents::Call(hitBox, "SendDamage");
+    EnemyDamage::ThroughHitBox(o, DamagePower, d * forcetoVehicle, DamageMultiplier);
     Spawn(bloodEffect, hit.point);
     engine::Log::Info(o.Name());
     return true;
@@ -420,6 +406,7 @@ void ShooterManager::AddAmmo(int Ammos) { AmmoRemaining += Ammos; }
 
 void ShooterManager::checkIronSight() {
     IronSightActive = !IronSightActive;
+    aimedSinceEnable_ = true;
     engine::Camera* cam = mainCam.Get();
     const bool sniper = Object().Name() == "Sniper";
     engine::Ref<ShooterManager> self(this);
@@ -427,21 +414,20 @@ void ShooterManager::checkIronSight() {
         if (PlayerManager* pm = PM.Get()) pm->IsAim = false;
         engine::Log::Info("Iron SIght is Not active");
         if (cam) engine::CameraTweens::FieldOfView(*cam, IronSightZoomOut, 0.4f).SetUnscaled(false);
+        // A completion acts only if the sight is still in the state it was moving to: a quick second
+        // press must not let a stale movement show or hide the scope.
         engine::Tweens::LocalMove(Transform(), OriginPos, IronSightTime).OnComplete([self, sniper] {
-            if (!self || !sniper) return;
-            if (UImanager* ui = UImanager::Instance(); ui && ui->SniperScopePanel) ui->SniperScopePanel->SetActive(false);
-            if (GamePlayHandler* gp = GamePlayHandler::Instance(); gp && gp->WeaponCam) gp->WeaponCam->SetActive(true);
+            if (!self || !sniper || self.Get()->IronSightActive) return;
+            ZoomInOut::ShowScope(false);
         });
     } else {
         engine::Log::Info("Iron SIght is active");
         if (PlayerManager* pm = PM.Get()) pm->IsAim = true;
         if (cam) engine::CameraTweens::FieldOfView(*cam, IronSightZoom, 0.4f).SetUnscaled(false);
         engine::Tweens::LocalMove(Transform(), IronSightPos, IronSightTime).OnComplete([self, sniper] {
-            if (!self || !sniper) return;
-            if (UImanager* ui = UImanager::Instance(); ui && ui->SniperScopePanel) ui->SniperScopePanel->SetActive(true);
-            if (GamePlayHandler* gp = GamePlayHandler::Instance(); gp && gp->WeaponCam) gp->WeaponCam->SetActive(false);
-            // The scope's zoom levels and label belong to the aim layer.
-            if (engine::Component* zoom = PeerComponents::Find("ZoomInOut")) PeerComponents::Call(zoom, "ZoomEffect");
+            if (!self || !sniper || !self.Get()->IronSightActive) return;
+            ZoomInOut::ShowScope(true);
+            if (ZoomInOut* zoom = ZoomInOut::instance()) zoom->AdvanceOnScopeEntry();
         });
     }
 }

@@ -24,6 +24,7 @@ namespace game {
 class WeaponManager;
 class FirstPersonController;
 class PlayerManager;
+class CameraRecoil;
 
 class ShooterManager : public engine::Component {
 public:
@@ -59,7 +60,7 @@ public:
     engine::Ref<FirstPersonController> FPS;
     engine::Ref<WeaponManager> WM;
     engine::Ref<PlayerManager> PM;
-    engine::Ref<engine::Component> Recoil;  // CameraRecoil, by type name
+    engine::Ref<CameraRecoil> Recoil;
     float XRecoil = 0.0f, YRecoil = 0.0f, ZRecoil = 0.0f;
     GunFireType firetype = GunFireType::ByRaycast;
     engine::TemplateRef ProjectileBullet;
@@ -71,6 +72,9 @@ public:
     void OnEnable() override;
     void OnFirstFrame() override;
     void OnFrame() override;
+    // The aim button: a press toggles the sight, or, with the button in hold mode (input settings),
+    // the sight is engaged while the button is held.
+    void ReadAimButton();
 
     void Shoot();
     void ReloadWeapon();
@@ -90,6 +94,7 @@ private:
     void Spawn(const engine::TemplateRef& effect, const engine::Vec3& point, float lifetime = 0.4f);
     void SetTexts();
     int Slot() const;
+    bool aimedSinceEnable_ = false;
 };
 
 }  // namespace game

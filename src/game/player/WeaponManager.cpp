@@ -12,6 +12,7 @@
 #include "game/player/PlayerHealth.h"
 #include "game/player/ShooterManager.h"
 #include "game/player/WeaponChecker.h"
+#include "game/player/ZoomInOut.h"
 #include "game/state/GameManager.h"
 
 namespace game {
@@ -19,10 +20,7 @@ namespace {
 constexpr engine::AnimationKey kIdle{"Idle"}, kReload{"Reload"}, kHide{"Hide"};
 
 void HideScope() {
-    UImanager* ui = UImanager::Instance();
-    if (!ui || !ui->SniperScopePanel || !ui->SniperScopePanel->ActiveSelf()) return;
-    ui->SniperScopePanel->SetActive(false);
-    if (GamePlayHandler* gp = GamePlayHandler::Instance(); gp && gp->WeaponCam) gp->WeaponCam->SetActive(true);
+    if (ZoomInOut::ScopeShowing()) ZoomInOut::ShowScope(false);
 }
 }  // namespace
 

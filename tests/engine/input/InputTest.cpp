@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -20,6 +22,13 @@ protected:
     ~InputTest() override { Time::SetTimeScale(1.0f); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) runtime.Frame(kFrame);
+    }
+    // Frames in which the game asks for mouse look (as the player's look does while playing).
+    void CapturedFrames(int n, float dt = kFrame) {
+        for (int i = 0; i < n; ++i) {
+            input->RequestPointerCapture();
+            runtime.Frame(dt);
+        }
     }
     Runtime runtime;
     InputSystem* input;
@@ -132,13 +141,13 @@ TEST_F(InputTest, TheFireSourceIsSeparateFromTheJumpButton) {
     EXPECT_TRUE(Input::GetButtonDown("Jump"));
     EXPECT_EQ(Input::Fire().GetAxis("Jump"), 0.0f) << "jumping does not fire";
 
-    // On a desktop the left mouse button is the fire button.
+    // On a desktop the left mouse button is the fire button (while the pointer is captured).
     input->Devices().SetKey(Key::MouseLeft, true);
-    Frames(1);
+    CapturedFrames(1);
     EXPECT_EQ(Input::Fire().GetAxis("Jump"), 1.0f);
     EXPECT_TRUE(Input::PointerDown());
     input->Devices().SetKey(Key::MouseLeft, false);
-    Frames(1);
+    CapturedFrames(1);
     EXPECT_EQ(Input::Fire().GetAxis("Jump"), 0.0f);
     EXPECT_TRUE(Input::PointerUp());
 
@@ -154,11 +163,16 @@ TEST_F(InputTest, TheFireSourceIsSeparateFromTheJumpButton) {
 TEST_F(InputTest, DevicesDriveTheLookAxesSticksAndTheRunKey) {
     DeviceState& d = input->Devices();
     d.mouseDelta = {30.0f, -20.0f};  // right and up
-    Frames(1);
+    CapturedFrames(1);
     EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 3.0f);
     EXPECT_FLOAT_EQ(Input::GetAxis("Mouse Y"), 2.0f) << "moving the mouse up looks up";
-    Frames(1);
+    CapturedFrames(1);
     EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 0.0f) << "movement is per frame";
+    Input::SetInvertY(true);
+    d.mouseDelta = {0.0f, -20.0f};
+    CapturedFrames(1);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse Y"), -2.0f) << "inverted: moving the mouse up looks down";
+    Input::SetInvertY(false);
 
     d.pad[static_cast<size_t>(PadAxis::LeftY)] = -1.0f;  // stick pushed forward
     d.pad[static_cast<size_t>(PadAxis::LeftX)] = 0.1f;   // inside the dead zone
@@ -177,6 +191,94 @@ TEST_F(InputTest, DevicesDriveTheLookAxesSticksAndTheRunKey) {
     Frames(1);
     EXPECT_TRUE(Input::GetKey("LeftShift")) << "the run key's binding includes the stick click";
     EXPECT_FALSE(Input::GetKey("RightShift"));
+}
+
+TEST_F(InputTest, AFreePointerKeepsTheMouseOutOfTheControlsUntilItsButtonIsReleased) {
+    DeviceState& d = input->Devices();
+    // A panel is up: nobody asks for capture. Moving and clicking reach only the pointer.
+    d.mouseDelta = {30.0f, 0.0f};
+    d.SetKey(Key::MouseLeft, true);
+    d.SetKey(Key::MouseRight, true);
+    Frames(1);
+    EXPECT_FALSE(input->PointerCaptured());
+    EXPECT_TRUE(Input::PointerDown()) << "the canvas sees the press";
+    EXPECT_EQ(Input::Fire().GetAxis("Jump"), 0.0f) << "the gun does not";
+    EXPECT_FALSE(Input::GetButton("Fire1"));
+    EXPECT_EQ(Input::GetAxis("Mouse X"), 0.0f) << "a free pointer does not turn the view";
+
+    // The click closed the panel: play asks for capture while the button is still down.
+    CapturedFrames(3);
+    EXPECT_TRUE(input->PointerCaptured());
+    EXPECT_EQ(Input::Fire().GetAxis("Jump"), 0.0f) << "the button that went down on the panel never fires";
+    EXPECT_FALSE(Input::GetButton("Fire1"));
+    d.SetKey(Key::MouseLeft, false);
+    d.SetKey(Key::MouseRight, false);
+    CapturedFrames(1);
+    EXPECT_FALSE(Input::GetButtonUp("Fire1")) << "nor does its release count";
+    d.SetKey(Key::MouseLeft, true);
+    CapturedFrames(1);
+    EXPECT_EQ(Input::Fire().GetAxis("Jump"), 1.0f) << "a fresh press in play fires";
+    d.SetKey(Key::MouseLeft, false);
+
+    // A canvas asking for a free pointer wins over the request to capture.
+    input->RequestFreePointer();
+    CapturedFrames(1);
+    EXPECT_FALSE(input->PointerCaptured());
+}
+
+TEST_F(InputTest, StickLookTurnsPerSecondWithACurveAndEachStickHasItsDeadZone) {
+    DeviceState& d = input->Devices();
+    d.pad[static_cast<size_t>(PadAxis::RightX)] = 1.0f;
+    // Full tilt: 90 axis units per second, whatever the frame rate.
+    for (float dt : {1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 144.0f}) {
+        float total = 0.0f;
+        const int frames = static_cast<int>(std::round(0.5f / dt));
+        for (int i = 0; i < frames; ++i) {
+            CapturedFrames(1, dt);
+            total += Input::GetAxis("Mouse X");
+        }
+        EXPECT_NEAR(total, 45.0f, 1.0f) << "half a second at " << 1.0f / dt << " frames per second";
+    }
+    // The response curve (exponent 2) gives fine aim near the centre: half way past the dead zone
+    // turns at a quarter of the full rate.
+    ASSERT_TRUE(input->ApplySettings(Json::parse(R"({"rightStickDeadZone": 0.2, "leftStickDeadZone": 0.5})")));
+    d.pad[static_cast<size_t>(PadAxis::RightX)] = 0.6f;
+    CapturedFrames(1, 0.1f);
+    EXPECT_NEAR(Input::GetAxis("Mouse X"), 90.0f * 0.25f * 0.1f, 1e-3f);
+    // Per stick: the same tilt on the left stick lies inside its larger dead zone.
+    d.pad[static_cast<size_t>(PadAxis::LeftX)] = 0.45f;
+    CapturedFrames(1);
+    EXPECT_EQ(Input::GetAxis("Horizontal"), 0.0f);
+    const Json bad[] = {Json::parse(R"({"rightStickDeadZone": 1.5})"), Json::parse(R"({"toggle": "Crouch"})"),
+                        Json::parse(R"({"axes": {"Mouse X": {"gamepadCurve": 0.5}}})")};
+    for (const Json& b : bad) EXPECT_FALSE(input->ApplySettings(b)) << b.dump();
+}
+
+TEST_F(InputTest, HoldOrToggleIsAModePerButton) {
+    EXPECT_TRUE(Input::IsToggle("Crouch")) << "by default crouch and aim toggle";
+    EXPECT_TRUE(Input::IsToggle("Fire1"));
+    EXPECT_FALSE(Input::IsToggle("Jump"));
+    // Toggle: every press flips, a release does nothing.
+    Input::HoldButton("Crouch", 0.05f);
+    Frames(1);
+    EXPECT_TRUE(Input::FlipRequested("Crouch", false));
+    Frames(5);
+    EXPECT_FALSE(Input::FlipRequested("Crouch", true));
+    // Hold: a press flips an off state, a release flips it back.
+    input->SetToggle("Crouch", false);
+    EXPECT_FALSE(Input::IsToggle("Crouch"));
+    Input::HoldButton("Crouch", 0.05f);
+    Frames(1);
+    EXPECT_TRUE(Input::FlipRequested("Crouch", false));
+    EXPECT_FALSE(Input::FlipRequested("Crouch", true));
+    bool released = false;
+    for (int i = 0; i < 6 && !released; ++i) {
+        Frames(1);
+        released = Input::FlipRequested("Crouch", true);
+    }
+    EXPECT_TRUE(released);
+    ASSERT_TRUE(input->ApplySettings(Json::parse(R"({"toggle": ["Fire1"]})")));
+    EXPECT_FALSE(Input::IsToggle("Crouch")) << "settings name the toggling buttons";
 }
 
 TEST_F(InputTest, UnknownNamesReadNeutralWithOneErrorLineEach) {

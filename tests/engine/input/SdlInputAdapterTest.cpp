@@ -39,6 +39,7 @@ TEST(SdlInputAdapter, EventsBecomeVirtualAxesButtonsAndPointer) {
     pad.caxis.axis = SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
     pad.caxis.value = 32767;
     adapter.HandleEvent(pad);
+    input->RequestPointerCapture();  // mouse look: the mouse drives the look axes
     runtime.Frame(1.0f / 60);
     EXPECT_EQ(Input::GetAxis("Horizontal"), 1.0f);
     EXPECT_TRUE(Input::GetButtonDown("Jump"));

@@ -5,6 +5,8 @@
 
 #include "engine/ads/AdsSystem.h"
 #include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
 
 using namespace engine;
 
@@ -103,4 +105,36 @@ TEST(AdOverlay, PaintsTheCountdownAndBannersAndLetsThePointerPassElsewhere) {
     banner->Destroy();
     rig.Frames(1);
     EXPECT_TRUE(rig.ads->Banners().empty());
+}
+
+TEST(AdOverlay, AFullScreenAdTakesEveryKeyAndButtonFromTheGame) {
+    Runtime runtime;
+    AdsSystemDef def;
+    def.settings.loadLatency = 0.05f;
+    def.headless = false;
+    auto* ads = runtime.AddSubsystem(std::make_unique<AdsSystem>(std::move(def)));
+    auto* input = runtime.AddSubsystem(std::make_unique<InputSystem>(InputSystemDef{.loadSettings = false}));
+    runtime.AddSubsystem(std::make_unique<AdOverlay>());
+    AdsSystem::Units()->SetCallbacksOnMainThread(true);
+    std::shared_ptr<FullScreenAd> ad;
+    AdsSystem::Units()->LoadInterstitial("unit-i", [&](std::shared_ptr<FullScreenAd> a, std::optional<AdError>) { ad = a; });
+    for (int i = 0; i < 60 && !ad; ++i) runtime.Frame(1.0f / 60);
+    ASSERT_TRUE(ad);
+
+    // Pressed before the ad: the game sees it.
+    ASSERT_EQ(input->HoldButton("Jump", 1.0f), "");
+    runtime.Frame(1.0f / 60);
+    EXPECT_TRUE(Input::GetButton("Jump"));
+
+    ad->Show();
+    for (int i = 0; i < 3; ++i) runtime.Frame(1.0f / 60);
+    ASSERT_TRUE(ads->IsAdShowing());
+    EXPECT_FALSE(Input::GetButton("Jump")) << "the held button does not reach the game behind the ad";
+    EXPECT_FALSE(Input::PointerHeld());
+
+    ads->Close();
+    runtime.Frame(1.0f / 60);
+    runtime.Frame(1.0f / 60);
+    EXPECT_FALSE(ads->IsAdShowing());
+    EXPECT_TRUE(Input::GetButton("Jump")) << "once the ad is gone the game reads its input again";
 }

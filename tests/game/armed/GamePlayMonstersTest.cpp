@@ -60,7 +60,7 @@ TEST_F(GamePlayMonsters, EpisodeFourLoadsItsCreatureSpawnerClockAndThrower) {
     ASSERT_TRUE(dir && dir->WayPoint);
     EXPECT_EQ(dir->WayPoint->Parent(), &rt.Handler().DirectionCanvas->Object());
     // The player's knife and the body that shells look for.
-    EXPECT_NE(rt.Find("Player/PlayerCam/Knife/Arm/Blade"), nullptr);
+    EXPECT_NE(rt.Find("Player/Recoil/PlayerCam/Knife/Arm/Blade"), nullptr);
     EXPECT_NE(rt.Player().GetComponent<engine::RigidBody>(), nullptr);
 }
 

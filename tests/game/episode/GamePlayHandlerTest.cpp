@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/TypeRegistry.h"
+#include "engine/nav/NavSystem.h"
 #include "engine/ui/Image.h"
 #include "game/episode/CinematicsHandler.h"
 #include "game/episode/EpisodeTestRuntime.h"
@@ -30,6 +31,8 @@ void ExpectPlayerAt(EpisodeTestRuntime& t, int episode, int level) {
 
 TEST(GamePlayScene, LoadsWithoutErrorsAndCoversEveryReachableLevel) {
     EpisodeTestRuntime t;
+    // The episodes hold walking agents (enemies, ambient animals); the game always runs navigation.
+    t.Rt().AddSubsystem(std::make_unique<engine::NavSystem>());
     ASSERT_TRUE(t.StartGamePlay(1, 0));
     EXPECT_EQ(t.log.CountSeverity(engine::Severity::Error), 0u);
     for (const auto& l : t.log.Lines())

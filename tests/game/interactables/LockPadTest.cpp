@@ -1,65 +1,31 @@
-// The lock-pad operations of GamePlayHandler against stand-ins of the chest and its lock, which
-// another subsystem builds; here they do just what the lock-pad flow relies on.
+// The lock-pad operations of GamePlayHandler on real chests and lock pads made in the test: the dial
+// texts, the code comparison and what the chest does on a match or a miss.
 #include <gtest/gtest.h>
 
-#include "engine/core/TypeRegistry.h"
 #include "game/episode/EpisodeTestRuntime.h"
+#include "game/interactables/ChestHandler.h"
+#include "game/interactables/LockPadManager.h"
 
 using gametest::EpisodeTestRuntime;
 
 namespace {
 
-class ChestStandIn : public engine::Component {
-public:
-    std::string LockNumber;
-    std::string currentNumber;
-    engine::Ref<engine::SceneObject> Lock;
-    int unlocked = 0;
-    int vibrations = 0;
-    static void Describe(engine::Describer<ChestStandIn>& d) {
-        d.Field("LockNumber", &ChestStandIn::LockNumber);
-        d.Field("currentNumber", &ChestStandIn::currentNumber);
-        d.Field("Lock", &ChestStandIn::Lock);
-        d.Action("Unlock", [](ChestStandIn& c) { ++c.unlocked; });
-        d.Action("LockVibration", [](ChestStandIn& c) { ++c.vibrations; });
-    }
-};
-
-class LockPadStandIn : public engine::Component {
-public:
-    std::vector<int> Digits{0, 0, 0};
-    void Turn(int d, int by) {
-        Digits[static_cast<size_t>(d)] = (Digits[static_cast<size_t>(d)] + by + 10) % 10;
-        auto& ui = *game::UImanager::Instance();
-        ui.LockTxt[static_cast<size_t>(d)]->SetText(std::to_string(Digits[static_cast<size_t>(d)]));
-        ui.LockDigitTxt[static_cast<size_t>(d)]->SetText(std::to_string(Digits[static_cast<size_t>(d)]));
-    }
-    void PlusDigit(int d) { Turn(d, 1); }
-    void MinusDigit(int d) { Turn(d, -1); }
-    static void Describe(engine::Describer<LockPadStandIn>& d) {
-        d.Field("Digits", &LockPadStandIn::Digits);
-        d.Method("PlusDigit", &LockPadStandIn::PlusDigit);
-        d.Method("MinusDigit", &LockPadStandIn::MinusDigit);
-    }
-};
-
 struct LockPad : EpisodeTestRuntime {
-    LockPad() {
-        engine::TypeRegistry::Instance().Register<ChestStandIn>("ChestHandler");
-        engine::TypeRegistry::Instance().Register<LockPadStandIn>("LockPadManager");
-    }
-    ChestStandIn* MakeChest(const std::string& code, const std::string& scene = "") {
+    game::ChestHandler* MakeChest(const std::string& code, const std::string& scene = "") {
         engine::World& w = Rt().GetWorld();
         engine::SceneObject* chest = w.CreateObject("Chest");
         engine::SceneObject* lock = w.CreateObject("Lock", chest);
-        lock->AddComponent<LockPadStandIn>();
-        auto* c = chest->AddComponent<ChestStandIn>();
+        lock->AddComponent<game::LockPadManager>();
+        auto* c = chest->AddComponent<game::ChestHandler>();
         c->LockNumber = code;
+        c->LockedPrefs = "T_Chest_" + std::to_string(++made);
         c->currentNumber = scene;
         c->Lock = lock;
         Handler().CurrentChest = chest;
         return c;
     }
+    bool Opened(const game::ChestHandler& c) { return store->GetInt(c.LockedPrefs, 0) == 1; }
+    int made = 0;
     // Turns the dials from 0,0,0 to the given digits, each the shorter way.
     void Dial(int a, int b, int c) {
         const int want[3] = {a, b, c};
@@ -92,7 +58,7 @@ TEST(LockPad, CodesCompareAsThreeCharacterText) {
         SCOPED_TRACE(c.code);
         for (auto& text : t.Ui().LockTxt) text->SetText("0");  // a fresh panel
         t.log.Clear();
-        ChestStandIn* chest = t.MakeChest(c.code);
+        game::ChestHandler* chest = t.MakeChest(c.code);
         if (c.a || c.b || c.c) {
             t.Dial(c.a, c.b, c.c);
         } else {  // a turn there and back writes the entry
@@ -101,8 +67,9 @@ TEST(LockPad, CodesCompareAsThreeCharacterText) {
         }
         EXPECT_EQ(chest->currentNumber.size(), 3u);
         t.Handler().confirm();
-        EXPECT_EQ(chest->unlocked, c.opens ? 1 : 0);
-        EXPECT_EQ(chest->vibrations, c.opens ? 0 : 1);
+        EXPECT_EQ(t.Opened(*chest), c.opens);
+        EXPECT_EQ(t.log.Count("leaving Lock"), c.opens ? 0u : 1u);  // a miss closes the panel
+        EXPECT_EQ(t.log.Count("Wrong Pincode"), 0u);                // the alert is a text, not a log line
         EXPECT_EQ(t.log.Count("Open"), c.opens ? 1u : 0u);
     }
 }
@@ -110,13 +77,15 @@ TEST(LockPad, CodesCompareAsThreeCharacterText) {
 TEST(LockPad, DialTextsShowTheDigitsAndStayForTheNextChest) {
     LockPad t;
     ASSERT_TRUE(t.StartGamePlay(1, 0));
-    ChestStandIn* first = t.MakeChest("345");
+    game::ChestHandler* first = t.MakeChest("345");
     t.Dial(3, 4, 5);
     EXPECT_EQ(first->currentNumber, "345");
     EXPECT_EQ(t.Ui().LockDigitTxt[1]->GetText(), "4");
-    ChestStandIn* second = t.MakeChest("111", "999");
+    game::ChestHandler* second = t.MakeChest("111", "999");
     t.Handler().confirm();  // before any turn: the scene's entry is compared
-    EXPECT_EQ(second->vibrations, 1);
+    EXPECT_FALSE(t.Opened(*second));
+    EXPECT_EQ(t.log.Count("leaving Lock"), 1u);
+    t.Handler().CurrentChest = &second->Object();
     t.Handler().MinusLockNumber(0);  // this chest's own dials start at 0: 9
     EXPECT_EQ(second->currentNumber, "945");
 }

@@ -1,0 +1,393 @@
+#!/usr/bin/env python3
+"""Writes the level interactables of every episode, the journal panels and the journal pictures.
+
+    scripts/content/interactables.py        (from the source root; rewrites the generated files)
+
+Generated: content/templates/interactables_ep<N>.json (one per episode, instanced inside the
+episode's Env), content/templates/journal_panel.json and journal_inventory.json (the reading and
+inventory panels with every episode's journal texts) and content/sprites/journal/*.png (the
+pictures: flat coloured plates with a simple mark, drawn here). Edit the tables below, not the
+output.
+"""
+import json
+import struct
+import zlib
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+CONTENT = ROOT / "content"
+EPISODES = 9
+WAVE_KEY_EPISODES = {0, 1, 2, 3, 4, 5, 7}  # 6 and 8 start with the wave trigger active
+# End point z per episode (the end wall is 4.5 units beyond it); the door wall stands before it.
+END_Z = {0: 78, 1: 78, 2: 102, 3: 78, 4: 102, 5: 78, 6: 102, 7: 78, 8: 102}
+CHEST_CODES = ["472", "918", "305", "640", "127", "853", "096", "731", "584"]
+
+# Journal texts: one list per episode, as many as GameData.JS holds (assets/gamedata.json). The
+# first journal of every episode gives that episode's chest code.
+JOURNALS = [
+    [("The first night", "They closed the road at dusk. Whoever finds this: the supply chest by the east wall opens with {code}."),
+     ("Radio log", "Static, then a voice counting. Nine nights, it said. Nobody answered it."),
+     ("Torn page", "The generator needs a fuse. There was one on the floor near the door.")],
+    [("Morning shift", "Day two. The chest code is {code}; I wrote it down before I could forget."),
+     ("Pharmacy list", "Bandages, antiseptic, anything that still has a seal on it."),
+     ("A child's drawing", "A house, a sun, and nine black crosses along the bottom.")],
+    [("Water works", "The lower hall floods when the pumps have no power. The chest: {code}."),
+     ("Foreman's note", "Pull the lever only after the fuse is in. The gates open on their own."),
+     ("Lost and found", "A wedding ring, a pocket knife, a set of keys with a red tag."),],
+    [("Rooftop", "We watched the lights go out street by street. Chest code {code}."),
+     ("Rations", "Two cans each. The dog gets mine."),
+     ("Names", "Written on the wall in chalk: twelve names, four crossed out."),
+     ("Last entry", "If the door is locked, the key is somewhere behind you. It always is.")],
+    [("The depot", "Trucks with their doors open and nobody inside. The locker opens with {code}."),
+     ("Mechanic", "Spare fuses in the office. The office is not safe."),
+     ("Weather", "Fog since the fourth night. They hear better than they see.")],
+    [("Church hall", "Candles last longer than batteries. The chest code is {code}."),
+     ("Sermon notes", "Keep the doors shut. Keep the lights on. Keep counting."),
+     ("Bell rope", "Someone rang the bell at three in the morning. Nobody admits it.")],
+    [("Hospital wing", "The medicine chest is locked with {code}. Take what you need."),
+     ("Patient chart", "Fever, then silence, then the knocking on the door."),
+     ("Night nurse", "I moved the journals to the ward. They should be read."),
+     ("Evacuation", "The helicopter never came. The roof is still painted with a red cross.")],
+    [("Rail yard", "Freight cars full of grain. The tool chest opens with {code}."),
+     ("Signal box", "The lever drains the cutting. Without power it will not move."),
+     ("Timetable", "The last train left on the sixth night. It did not arrive.")],
+    [("The ninth night", "It ends where it began. The last chest opens with {code}."),
+     ("Letter home", "If you read this, keep going. Do not wait for morning."),
+     ("Map", "The way out is through the locked door at the end of the road."),
+     ("Dawn", "The sky turned grey and then white. We are still here.")],
+]
+PICTURE_COLOURS = [(120, 60, 40), (60, 90, 120), (70, 110, 70), (110, 90, 50), (90, 60, 110),
+                   (120, 110, 70), (130, 60, 70), (70, 100, 110), (150, 120, 80)]
+
+
+def check_counts():
+    data = json.loads((CONTENT / "assets" / "gamedata.json").read_text())
+    counts = [len(j["Journals"]) for j in data["JS"]]
+    for e in range(EPISODES):
+        if len(JOURNALS[e]) != counts[e]:
+            raise SystemExit(f"episode {e}: {len(JOURNALS[e])} journal texts, GameData.JS holds {counts[e]}")
+
+
+# ------------------------------------------------------------------------------------------------
+# Pictures
+
+def png(path, w, h, pixel):
+    raw = bytearray()
+    for y in range(h):
+        raw.append(0)
+        for x in range(w):
+            raw.extend(pixel(x, y))
+    def chunk(tag, data):
+        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
+    body = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
+    body += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
+    path.write_bytes(body)
+
+
+def picture(e, j):
+    base = PICTURE_COLOURS[e]
+    w = h = 96
+    cx, cy, r = 48, 48, 18 + 6 * j
+
+    def pixel(x, y):
+        edge = x < 4 or y < 4 or x >= w - 4 or y >= h - 4
+        ring = abs(((x - cx) ** 2 + (y - cy) ** 2) ** 0.5 - r) < 3
+        stripe = (x + y + 8 * j) % 24 < 3
+        if edge:
+            return (230, 220, 200, 255)
+        if ring:
+            return (240, 240, 230, 255)
+        shade = 20 if stripe else 0
+        return (min(255, base[0] + shade), min(255, base[1] + shade), min(255, base[2] + shade), 255)
+    return w, h, pixel
+
+
+def write_pictures():
+    out = CONTENT / "sprites" / "journal"
+    out.mkdir(parents=True, exist_ok=True)
+    for e in range(EPISODES):
+        for j in range(len(JOURNALS[e])):
+            w, h, pixel = picture(e, j)
+            png(out / f"e{e}_j{j}.png", w, h, pixel)
+
+
+# ------------------------------------------------------------------------------------------------
+# Panels
+
+def rect(amin, amax, pos, size, pivot=None):
+    r = {"type": "RectLayout", "anchorMin": amin, "anchorMax": amax, "anchoredPosition": pos, "size": size}
+    if pivot:
+        r["pivot"] = pivot
+    return r
+
+
+def text(value, size, align="MiddleCenter", colour="#ffffff"):
+    return {"type": "Text", "text": value, "fontSize": size, "alignment": align, "color": colour}
+
+
+def button(name, label, pos, size, on_click, amin=(0.5, 1), amax=(0.5, 1), pivot=(0.5, 1), active=True):
+    o = {"name": name,
+         "components": [rect(list(amin), list(amax), pos, size, list(pivot)), {"type": "Image", "color": "#2b3a55"},
+                        {"type": "Button", "onClick": on_click}],
+         "children": [{"name": "Label", "components": [rect([0, 0], [1, 1], [0, 0], [0, 0]), text(label, 22)]}]}
+    if not active:
+        o["active"] = False
+    return o
+
+
+def journal_pages():
+    return [{"JI": [{"Title": t, "Body": b.format(code=CHEST_CODES[e]), "relatedImg": f"journal/e{e}_j{j}"}
+                    for j, (t, b) in enumerate(JOURNALS[e])]} for e in range(EPISODES)]
+
+
+def reading_view():
+    """Title, picture and body of a journal page, as children of a box."""
+    return [
+        {"name": "Title", "components": [rect([0, 0], [1, 0], [0, 20], [0, 50], [0.5, 0]), text("", 34, "UpperCenter")]},
+        {"name": "Picture", "components": [rect([0, 0], [0, 0], [30, 90], [160, 160], [0, 0]),
+                                           {"type": "Image", "color": "#ffffff", "sprite": "journal/e0_j0"}]},
+        {"name": "Body", "components": [rect([0, 0], [1, 1], [210, 90], [-240, -200], [0, 0]), text("", 22, "UpperLeft")]},
+    ]
+
+
+def journal_panel():
+    close = button("Close", "Close", [0, -30], [180, 56], [])  # bound by the scene that places the panel
+    return {
+        "name": "JournalPanel", "active": False,
+        "components": [rect([0, 0], [1, 1], [0, 0], [0, 0]), {"type": "Image", "color": "#000000a0"},
+                       {"type": "JournalPanelHandler", "Title": "Box/Title",
+                        "Body": "Box/Body", "currentImg": "Box/Picture",
+                        "JE": journal_pages()}],
+        "children": [{"name": "Box", "components": [rect([0.5, 0.5], [0.5, 0.5], [0, 0], [720, 520]),
+                                                    {"type": "Image", "color": "#1b2230f0", "sprite": "ui/panel"}],
+                      "children": reading_view() + [close]}]}
+
+
+def journal_inventory():
+    slots = max(len(j) for j in JOURNALS)
+    base = "Box"
+    children = [{"name": "Heading", "components": [rect([0, 0], [1, 0], [0, 14], [0, 44], [0.5, 0]), text("Journals", 30, "UpperCenter")]}]
+    for i in range(slots):
+        slot = button(f"Slot{i}", "", [20, 70 + 64 * i], [220, 56],
+                      [{"target": ".", "method": "SelectCurrentJournal", "arg": i,
+                        "component": "JournalInventoryHandler"}], amin=(0, 0), amax=(0, 0), pivot=(0, 0), active=False)
+        slot["children"][0]["name"] = "Title"
+        slot["children"][0]["components"][1]["fontSize"] = 18
+        slot["children"].append({"name": "Lock", "components": [rect([1, 0.5], [1, 0.5], [-8, 0], [36, 36], [1, 0.5]),
+                                                                {"type": "Image", "color": "#ffffff", "sprite": "ui/key"}]})
+        children.append(slot)
+    children.append({"name": "FG", "active": False,
+                     "components": [rect([0, 0], [1, 1], [250, 60], [-270, -80], [0, 0]), {"type": "Image", "color": "#11161fe0"}],
+                     "children": [
+                         {"name": "Title", "components": [rect([0, 0], [1, 0], [0, 10], [0, 44], [0.5, 0]), text("", 28, "UpperCenter")]},
+                         {"name": "Picture", "components": [rect([0, 0], [0, 0], [16, 64], [120, 120], [0, 0]),
+                                                            {"type": "Image", "color": "#ffffff", "sprite": "journal/e0_j0"}]},
+                         {"name": "Body", "components": [rect([0, 0], [1, 1], [150, 64], [-166, -80], [0, 0]), text("", 20, "UpperLeft")]}]})
+    children.append({"name": "NoJournalMsg", "active": False,
+                     "components": [rect([0.5, 0.5], [0.5, 0.5], [0, 0], [520, 80]), text("No journal found yet", 30)]})
+    children.append(button("Close", "Close", [0, -20], [180, 56],
+                           []))  # bound by the scene that places the panel
+    return {
+        "name": "JournalinventoryPanel", "active": False,
+        "components": [rect([0, 0], [1, 1], [0, 0], [0, 0]), {"type": "Image", "color": "#000000a0"},
+                       {"type": "JournalInventoryHandler", "Title": f"{base}/FG/Title", "Body": f"{base}/FG/Body",
+                        "currentImg": f"{base}/FG/Picture", "JE": journal_pages(),
+                        "JournalSlots": [f"{base}/Slot{i}" for i in range(slots)],
+                        "JournalLocks": [f"{base}/Slot{i}/Lock" for i in range(slots)],
+                        "JournalText": [f"{base}/Slot{i}/Title" for i in range(slots)],
+                        "FG": f"{base}/FG", "NoJournalMsg": f"{base}/NoJournalMsg"}],
+        "children": [{"name": "Box", "components": [rect([0.5, 0.5], [0.5, 0.5], [0, 0], [760, 520]),
+                                                    {"type": "Image", "color": "#1b2230f0", "sprite": "ui/panel"}],
+                      "children": children}]}
+
+
+# ------------------------------------------------------------------------------------------------
+# Episode objects
+
+def box(name, pos, scale, colour, tag=None, layer=None, collider=True, active=None, components=(), children=(), rotation=None):
+    o = {"name": name, "position": pos, "scale": scale}
+    if rotation:
+        o["rotation"] = rotation
+    if tag:
+        o["tag"] = tag
+    if layer:
+        o["layer"] = layer
+    if active is not None:
+        o["active"] = active
+    comps = [{"type": "MeshRenderer", "mesh": "box", "color": colour}]
+    if collider:
+        comps.append({"type": "BoxCollider"})
+    o["components"] = comps + list(components)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def node(name, pos, components=(), children=(), active=None, rotation=None, tag=None, layer=None):
+    o = {"name": name, "position": pos}
+    if rotation:
+        o["rotation"] = rotation
+    if tag:
+        o["tag"] = tag
+    if layer:
+        o["layer"] = layer
+    if active is not None:
+        o["active"] = active
+    if components:
+        o["components"] = list(components)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def camera(name, pos, rotation):
+    return node(name, pos, [{"type": "Camera", "depth": 4, "fieldOfView": 55}], active=False, rotation=rotation)
+
+
+def point_light(name, pos, colour, active=False, extra=()):
+    return node(name, pos, [{"type": "Light", "lightType": "Point", "color": colour, "intensity": 2, "range": 8}] + list(extra),
+                active=active)
+
+
+def episode_objects(e):
+    k = f"E{e}_"
+    end = END_Z[e]
+    door_z = end - 6
+    pickup = dict(layer="Interactable", active=False)
+    items = []
+    # Pickups (inactive: the episode's lists activate them).
+    items.append(box("AmmoPistol", [2, 0.3, 3], [0.5, 0.3, 0.3], "#c8a040", tag="Ammo", **pickup, components=[
+        {"type": "AmmoHandler", "WeaponId": 0, "AmmosPrefsName": k + "Ammo_0", "Ammos": 24, "Name": "Pistol"}]))
+    items.append(box("AmmoShotgun", [-2, 0.3, 3], [0.5, 0.3, 0.3], "#b05030", tag="Ammo", **pickup, components=[
+        {"type": "AmmoHandler", "WeaponId": 1, "AmmosPrefsName": k + "Ammo_1", "Ammos": 8, "Name": "Shotgun"}]))
+    items.append(box("MedicBox", [4, 0.3, 3], [0.5, 0.4, 0.4], "#e0e0e0", tag="Medi", **pickup, components=[
+        {"type": "MedicBoxHandler", "Amount": 1, "MedicPrefName": k + "Medic_0", "Name": "Medic Box"}]))
+    items.append(box("Diamond", [-4, 0.4, 3], [0.35, 0.35, 0.35], "#40d0f0", tag="Diamond", rotation=[45, 0, 45], **pickup,
+                     components=[{"type": "DiamondHandler", "DiamondPrefsName": k + "Diamond_0", "Amount": 5}]))
+    items.append(box("DiamondInChest", [9, 0.35, 14], [0.3, 0.3, 0.3], "#40d0f0", tag="Diamond", rotation=[45, 0, 45], **pickup,
+                     components=[{"type": "DiamondHandler", "DiamondPrefsName": k + "Diamond_1", "Amount": 15}]))
+    items.append(box("DoorKey", [0, 0.3, 6], [0.4, 0.1, 0.2], "#e0c020", tag="Key", **pickup, components=[
+        {"type": "KeyHandler", "KeyNamePrefs": k + "Key_Door", "RespectiveDoors": ["DoorWall/Door"], "KeyNo": 0,
+         "ActiveEndPoint": True}]))
+    if e in WAVE_KEY_EPISODES:
+        items.append(box("WaveKey", [-3, 0.3, 6], [0.4, 0.1, 0.2], "#d04040", tag="Key", **pickup, components=[
+            {"type": "KeyHandler", "KeyNamePrefs": k + "Key_Wave", "KeyNo": 1, "ActiveSpecialEvent": True}]))
+    items.append(box("Fuse", [3, 0.3, 6], [0.15, 0.15, 0.4], "#60c060", tag="Fuse", **pickup, components=[
+        {"type": "GrabFuse", "FuseNamePrefs": k + "Fuse_0", "RespectiveFuseBox": "FuseBox"}]))
+    for j in range(len(JOURNALS[e])):
+        items.append(box(f"Journal{j}", [9, 0.3, 2 + 3 * j], [0.4, 0.08, 0.5], "#a08060", tag="Journal", **pickup, components=[
+            {"type": "JournalHandler", "JournalIndex": j, "JournalPrefName": f"{k}Journal_{j}"}]))
+
+    # The chest, with the diamond inside; its code is in the episode's first journal.
+    items.append(node("Chest", [9, 0, 14], tag="Chest", layer="Interactable", active=False, components=[
+        {"type": "BoxCollider", "size": [1.4, 1.0, 1.0], "center": [0, 0.5, 0]},
+        {"type": "AudioSource", "SpatialBlend": 1},
+        {"type": "ChestHandler", "KeyNamePrefs": k + "Chest_0_Key", "LockedPrefs": k + "Chest_0", "LockNumber": CHEST_CODES[e],
+         "currentNumber": "000", "RotPos": [-100, 0, 0], "HandleRotPos": [0, 0, 90], "TimeToRot": 0.6,
+         "OpenDoorSound": "ChestOpen", "LockedDoorSound": "DoorLocked", "UnLockDoorSound": "DoorUnlock",
+         "UpperPart": "Chest/Lid", "Handle": "Chest/Handle", "Lock": "Chest/Lock", "AnimCam": "Chest/CloseUp"}],
+        children=[
+            box("Base", [0, 0.25, 0], [1.4, 0.5, 1.0], "#6b4a2b", collider=False),
+            node("Lid", [0, 0.5, -0.5], children=[box("Plate", [0, 0.1, 0.5], [1.4, 0.2, 1.0], "#7b5a3b", collider=False)]),
+            box("Handle", [0, 0.45, 0.52], [0.3, 0.08, 0.05], "#404040", collider=False),
+            box("Lock", [0, 0.3, 0.56], [0.16, 0.2, 0.06], "#b0b0b0", collider=False, components=[{"type": "LockPadManager", "Digits": [0, 0, 0]}]),
+            camera("CloseUp", [0, 0.6, 1.6], [15, 180, 0])]))
+
+    # Power and water on the left wall: the fuse box powers the lever, the lever drains the pool.
+    items.append(box("FuseBox", [-11.6, 1.4, 4], [0.3, 0.8, 0.6], "#505a60", tag="FuseBox", layer="Interactable", components=[
+        {"type": "AudioSource", "SpatialBlend": 1},
+        {"type": "FuseBoxHandler", "FuseNamePrefs": k + "Fuse_0", "ElecticPrefs": k + "Power_0",
+         "Lights": ["PowerLights/Lamp0", "PowerLights/Lamp1"], "Levers": ["Lever"], "ElectricCity": "ElectricHum",
+         "FuseObject": "FuseBox/FuseIn"}],
+        children=[box("FuseIn", [0.6, 0, 0], [0.3, 0.3, 0.5], "#60c060", collider=False, active=False)]))
+    items.append(node("PowerLights", [-9, 3, 4], children=[point_light("Lamp0", [0, 0, -2], "#fff2c0"),
+                                                            point_light("Lamp1", [0, 0, 2], "#fff2c0")]))
+    items.append(box("Lever", [-11.6, 1.2, 8], [0.3, 0.6, 0.3], "#505050", tag="Lever", layer="Interactable", components=[
+        {"type": "AudioSource", "SpatialBlend": 1},
+        {"type": "LeverHandler", "ElecticPrefs": k + "Power_0", "WaterPrefs": k + "Water_0", "Lever": "Lever/Handle",
+         "RotPos": [0, 0, -70], "Originalrot": [0, 0, 0], "WaterObject": "Pool/Water", "WaterFall": "Pool/WaterFall",
+         "WaterFallDoors": ["Pool/Gate"], "LeverError": "LeverError",
+         "Cams": ["Pool/GateCam", "Pool/PoolCam"],
+         "Lights": ["Pool/Light0", "Pool/Light1", "Pool/Light2"]}],
+        children=[box("Handle", [1.2, 0.4, 0], [1.5, 0.25, 0.25], "#a03030", collider=False)]))
+    items.append(node("Pool", [-8, 0, 12], children=[
+        box("Water", [0, 0.05, 0], [5, 0.1, 4], "#2050a0", collider=False,
+            components=[{"type": "AudioSource"}, {"type": "SimpleObjectMover", "MoveAudio": "GateMove", "MovePos": [0, -0.6, 0], "TimeTomove": 6}]),
+        box("WaterFall", [-3.6, 1.5, 0], [0.1, 3, 1.2], "#3070c0", collider=False),
+        box("Gate", [2.6, 0.8, 0], [0.2, 1.6, 4], "#707070", collider=False,
+            components=[{"type": "AudioSource"}, {"type": "SimpleObjectMover", "MoveAudio": "GateMove", "MovePos": [2.6, 2.4, 0], "TimeTomove": 3}]),
+        camera("GateCam", [3, 3, -6], [25, -20, 0]),
+        camera("PoolCam", [0, 5, -5], [45, 0, 0]),
+        point_light("Light0", [-2, 2.5, 0], "#c0e0ff"),
+        point_light("Light1", [0, 2.5, 0], "#c0e0ff"),
+        point_light("Light2", [2, 2.5, 0], "#c0e0ff")]))
+
+    # The door wall before the end point: the door slides up once unlocked with the door key.
+    items.append(node("DoorWall", [0, 0, door_z], children=[
+        box("Left", [-6.75, 3, 0], [10.5, 6, 0.6], "#3d3d3d", layer="Ground"),
+        box("Right", [6.75, 3, 0], [10.5, 6, 0.6], "#3d3d3d", layer="Ground"),
+        box("Top", [0, 5, 0], [3, 2, 0.6], "#3d3d3d", layer="Ground"),
+        box("Door", [0, 2, 0], [3, 4, 0.3], "#5a3a20", tag="Door", layer="Interactable", components=[
+            {"type": "AudioSource", "SpatialBlend": 1},
+            {"type": "DoorInteraction", "KeyNamePrefs": k + "Key_Door", "LockedPrefs": k + "Door_0", "NeedMovement": True,
+             "MovPos": [0, 5.9, 0], "CloseMovPos": [0, 2, 0], "TimeToRot": 1.2, "OpenDoorSound": "DoorOpen",
+             "LockedDoorSound": "DoorLocked", "UnLockDoorSound": "DoorUnlock",
+             "Lock": "DoorWall/Padlock", "AnimCam": "DoorWall/CloseUp"}]),
+        box("Padlock", [0, 1.2, -0.3], [0.25, 0.3, 0.1], "#b0b0b0", collider=False),
+        camera("CloseUp", [0, 1.4, -2.2], [5, 0, 0])]))
+
+    # A scare across the corridor past the first checkpoint, and a fire light beside it.
+    number = 0 if e % 2 == 0 else 2
+    prop_components = [{"type": "AudioSource", "Clip": "ScareCrash", "PlayOnEnable": True}]
+    if number == 0:
+        prop_components.append({"type": "RigidBody", "isKinematic": True, "mass": 20})
+    prop_components.append({"type": "EffectHandler", "ParticalEffect": "ScareProp/Burst", "RotPos": [0, 0, 80],
+                            "timetoRotate": 0.4, "Tag": "Player"})
+    items.append(box("ScareProp", [-5, 1.5, 21], [0.6, 3, 0.6], "#302820", layer="Ground", components=prop_components,
+                     children=[box("Burst", [0, 0.6, 0], [1.4, 0.3, 1.4], "#e06020", collider=False, active=False)]))
+    items.append(node("Scare", [0, 2, 20], tag="Untagged", layer="Trigger", active=False, components=[
+        {"type": "BoxCollider", "isTrigger": True, "size": [24, 4, 1]},
+        {"type": "JumpScarHandler", "fallobject": "ScareProp", "JumpscarValue": k + "Scare_0", "JumpScarNumber": number}]))
+    items.append(node("FireLight", [10, 2.2, 20], components=[
+        {"type": "Light", "lightType": "Point", "color": "#ff9040", "intensity": 2, "range": 9}, {"type": "FireLight"}],
+        children=[box("Embers", [0, -2.0, 0], [0.8, 0.3, 0.8], "#803010", collider=False)]))
+    # An ambient rat walking a loop by the left wall past the first checkpoint, pausing at each corner
+    # (clear of the crates and of the paths the episodes' creatures patrol).
+    loop = [[-11, 0, 17], [-9, 0, 17], [-9, 0, 23], [-11, 0, 23]]
+    items.append(node("RatPath", [0, 0, 0], children=[node(f"P{i}", pos) for i, pos in enumerate(loop)]))
+    items.append(box("Rat", [-11, 0.12, 17], [0.25, 0.2, 0.5], "#5a5048", collider=False, components=[
+        {"type": "NavAgent", "speed": 1.5, "angularSpeed": 360, "acceleration": 6, "stoppingDistance": 0.1,
+         "radius": 0.2, "height": 0.3},
+        {"type": "AnimalMovement", "Speed": 1.5, "waitTime": 1.5, "NodeRadiusCheckDistance": 0.6, "waitOnNode": True,
+         "WayPoints": [f"RatPath/P{i}" for i in range(len(loop))]}]))
+    return {"name": "Interactables", "children": items}
+
+
+def lists(e):
+    """The episode's activation lists, as the gameplay scene's GameEpisodes entry holds them."""
+    p = f"Episodes/Episode{e}/Env/Interactables"
+    keys = [f"{p}/DoorKey"] + ([f"{p}/WaveKey"] if e in WAVE_KEY_EPISODES else [])
+    return {
+        "Keys": keys, "Ammos": [f"{p}/AmmoPistol", f"{p}/AmmoShotgun"], "Chests": [f"{p}/Chest"],
+        "MedicBox": [f"{p}/MedicBox"], "Journals": [f"{p}/Journal{j}" for j in range(len(JOURNALS[e]))],
+        "Fuse": [f"{p}/Fuse"], "Diamonds": [f"{p}/Diamond", f"{p}/DiamondInChest"], "JumpScarObject": [f"{p}/Scare"]}
+
+
+def write_json(path, value):
+    path.write_text(json.dumps(value, indent=1) + "\n")
+
+
+def main():
+    check_counts()
+    write_pictures()
+    for e in range(EPISODES):
+        write_json(CONTENT / "templates" / f"interactables_ep{e}.json", episode_objects(e))
+    write_json(CONTENT / "templates" / "journal_panel.json", journal_panel())
+    write_json(CONTENT / "templates" / "journal_inventory.json", journal_inventory())
+    if __import__("sys").argv[1:] == ["--lists"]:
+        for e in range(EPISODES):
+            print(e, json.dumps(lists(e)))
+
+
+if __name__ == "__main__":
+    main()
