@@ -1,10 +1,17 @@
 // Frame submission cost: 2,000 mesh objects and 200 canvas elements gathered and painted (null
-// renderer, CPU only; goal under 2 ms), the same submitted to OpenGL, and the small fixture scene's
-// whole frame under the software renderer (for the record).
+// renderer, CPU only; goal under 2 ms), the same submitted to OpenGL, the small fixture scene's
+// whole frame under the software renderer (for the record), and a night episode view (the shipped
+// models, procedural surfaces, lamps, the flashlight, sky, height fog and bloom) at each quality
+// level: its CPU submission (goal under 2 ms) and its frame at 1280x720 (goal: low at 30 FPS or more
+// under the software renderer), with the draw calls per frame.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
+#include <cstdlib>
+#include <string>
+
+#include "engine/content/ContentRoot.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
@@ -13,6 +20,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/PostProcessVolume.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/ScreenshotWriter.h"
@@ -179,5 +188,113 @@ void BM_FixtureSceneFrameOpenGl(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FixtureSceneFrameOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// An episode's corridor at night as the player starts it: ground and walls with procedural
+// surfaces, crates, barrels and trees from the model files, six zombies of eleven model parts, eight
+// lamps and the flashlight, the moon with its shadow, sky, height fog and bloom.
+void BuildNightEpisode(World& w) {
+    const char* root = std::getenv("NN_SOURCE_DIR");
+    ContentRoot::Set(std::string(root ? root : ".") + "/content");
+    SceneObject* cam = w.CreateObject("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->Transform().SetPosition({0, 1.7f, 2});
+    cam->Transform().LookAt({0, 1.2f, 30});
+    cam->AddComponent<Camera>()->farClip = 200;
+    SceneObject* torch = w.CreateObject("Flashlight", cam);
+    auto* spot = torch->AddComponent<Light>();
+    spot->type = LightType::Spot;
+    spot->range = 30;
+    spot->intensity = 1.6f;
+    SceneObject* moon = w.CreateObject("Moon");
+    moon->Transform().SetEulerAngles({50, -30, 0});
+    auto* sun = moon->AddComponent<Light>();
+    sun->intensity = 0.55f;
+    sun->shadows = true;
+    auto* look = w.CreateObject("Look")->AddComponent<RenderSettings>();
+    look->fog = true;
+    look->fogDensity = 0.035f;
+    look->fogHeightFalloff = 0.25f;
+    look->sky = true;
+    look->bloom = 0.8f;
+    w.CreateObject("AO")->AddComponent<PostProcessVolume>()->intensity = 0.5f;
+    auto add = [&](const char* mesh, Vec3 at, Vec3 scale, SurfaceMaterial m = SurfaceMaterial::None) {
+        SceneObject* o = w.CreateObject("Prop");
+        o->Transform().SetPosition(at);
+        o->Transform().SetLocalScale(scale);
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->mesh = mesh;
+        r->material = m;
+    };
+    add("box", {0, -0.5f, 46}, {24, 1, 92}, SurfaceMaterial::Asphalt);
+    add("box", {-12, 3, 46}, {1, 6, 92}, SurfaceMaterial::Brick);
+    add("box", {12, 3, 46}, {1, 6, 92}, SurfaceMaterial::Brick);
+    for (int i = 0; i < 12; ++i) {
+        const float z = 6.0f + static_cast<float>(i) * 7;
+        add("models/crate.json", {i % 2 ? -7.0f : 6.0f, 1, z}, Vec3(2));
+        add("models/barrel.json", {i % 2 ? 8.0f : -8.0f, 0.6f, z + 2}, {0.8f, 1.2f, 0.8f});
+        add("models/tree.json", {i % 2 ? -10.0f : 10.0f, 3, z + 4}, {3, 6, 3});
+    }
+    const std::pair<const char*, Vec3> parts[] = {
+        {"zombie_hips", {0.34f, 0.22f, 0.2f}},      {"zombie_chest", {0.4f, 0.32f, 0.22f}},
+        {"zombie_head", {0.22f, 0.26f, 0.24f}},     {"zombie_upperarm", {0.12f, 0.3f, 0.12f}},
+        {"zombie_upperarm", {0.12f, 0.3f, 0.12f}},  {"zombie_forearm", {0.1f, 0.28f, 0.1f}},
+        {"zombie_forearm", {0.1f, 0.28f, 0.1f}},    {"zombie_thigh", {0.16f, 0.45f, 0.16f}},
+        {"zombie_thigh", {0.16f, 0.45f, 0.16f}},    {"zombie_shin", {0.13f, 0.45f, 0.13f}},
+        {"zombie_shin", {0.13f, 0.45f, 0.13f}}};
+    for (int z = 0; z < 6; ++z) {
+        int k = 0;
+        for (const auto& [name, scale] : parts) {
+            const Vec3 at{static_cast<float>(z % 3) * 3 - 3 + static_cast<float>(k % 2) * 0.2f,
+                          0.3f + static_cast<float>(k) * 0.12f, 12.0f + static_cast<float>(z) * 6};
+            add((std::string("models/") + name + ".json").c_str(), at, scale);
+            ++k;
+        }
+    }
+    for (int i = 0; i < 8; ++i) {
+        SceneObject* lamp = w.CreateObject("Lamp");
+        lamp->Transform().SetPosition({i % 2 ? -9.0f : 9.0f, 4, 8.0f + static_cast<float>(i) * 10});
+        auto* point = lamp->AddComponent<Light>();
+        point->type = LightType::Point;
+        point->color = {1, 0.75f, 0.45f, 1};
+        point->intensity = 1.5f;
+        point->range = 9;
+    }
+}
+
+// state.range(0): the quality level.
+void BM_NightEpisodeSubmitCpu(benchmark::State& state) {
+    Log::SetConsole(false);
+    RegisterRenderTypes();
+    Runtime runtime;
+    RenderSystem* rs =
+        InstallRenderSystem(runtime, std::make_shared<NullRenderer>(NullRenderer::Options{.record = true}));
+    QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
+    BuildNightEpisode(runtime.GetWorld());
+    for (auto _ : state) {
+        rs->Draw();
+        benchmark::DoNotOptimize(rs->LastFrame().meshes.data());
+    }
+    state.counters["meshes"] = static_cast<double>(rs->LastFrame().meshes.size());
+    state.counters["lights"] = static_cast<double>(rs->LastFrame().lights.size());
+}
+BENCHMARK(BM_NightEpisodeSubmitCpu)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+void BM_NightEpisodeFrameOpenGl(benchmark::State& state) {
+    Log::SetConsole(false);
+    RegisterRenderTypes();
+    GlBench b;
+    if (!b.Open(state)) return;
+    QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
+    BuildNightEpisode(b.runtime.GetWorld());
+    for (auto _ : state) {
+        b.host.PumpEvents();
+        b.runtime.Frame(1.0f / 60);
+        b.host.Present();
+    }
+    auto gl = std::dynamic_pointer_cast<GlRenderer>(b.host.GetRenderer());
+    state.counters["draw_calls"] = gl ? gl->DrawCalls() : 0;
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_NightEpisodeFrameOpenGl)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -113,6 +113,22 @@ void SetInt(Program& p, const char* name, int v) {
     glUniform1i(p.Loc(name), v);
 }
 
+// Content gives colours as they look on screen; light adds up in linear light. Values above one
+// (colour x intensity) keep their strength and convert their hue.
+Vec3 Linear(const Vec3& c) {
+    const float m = std::max({c.x, c.y, c.z, 1.0f});
+    return glm::pow(glm::max(c / m, Vec3(0.0f)), Vec3(2.2f)) * m;
+}
+
+void SetFog(Program& p, const RenderEnvironment& env, const Vec3& camera) {
+    SetVec3(p, "uCameraPosition", camera);
+    SetInt(p, "uFog", env.fog ? 1 : 0);
+    SetVec3(p, "uFogColor", Linear(Vec3(env.fogColor)));
+    SetFloat(p, "uFogDensity", env.fogDensity);
+    SetFloat(p, "uFogFalloff", env.fogHeightFalloff);
+    SetFloat(p, "uFogBase", env.fogBaseHeight);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Frustum culling
 
@@ -142,8 +158,9 @@ struct Instance {
     Color color;
     Vec3 emission;
     glm::mat3 normal;
+    float material;
 };
-static_assert(sizeof(Instance) == 32 * sizeof(float), "instance attributes are tightly packed floats");
+static_assert(sizeof(Instance) == 33 * sizeof(float), "instance attributes are tightly packed floats");
 
 struct SpriteVertex {
     Vec3 position;
@@ -187,7 +204,7 @@ void ReleaseTarget(Target& t) {
 struct GlRenderer::Impl {
     Options options;
     std::string driver;
-    Program lit, depth, flat, sprite, post;
+    Program lit, depth, flat, sprite, post, sky;
     std::vector<GpuMesh> meshes;                // by MeshLibrary id
     std::vector<GLuint> sprites;                // by SpriteLibrary id
     uint64_t meshSerial = 0, spriteSerial = 0;  // the libraries those belong to
@@ -201,15 +218,20 @@ struct GlRenderer::Impl {
     GLuint instanceVbo = 0;
     std::vector<uint32_t> picks;
     std::vector<Instance> instances;
+    std::vector<std::pair<float, const RenderLight*>> lightCandidates;
+    std::vector<Vec4> lightPosRange, lightColour, lightDir;
     Mat4 previousViewProjection{1.0f};
     bool hasHistory = false;
+    uint32_t frameCounter = 0;
+    int drawCalls = 0, lastDrawCalls = 0;
     bool composed = false;  // a frame is in `final`
     bool warnedUi = false;
 
     void Release();
     void ReleaseMeshes();
     void ReleaseSprites();
-    void EnsureTargets(int w, int h);
+    // The composed image is w x h; the 3D scene is drawn at sw x sh (the quality's render scale).
+    void EnsureTargets(int w, int h, int sw, int sh);
     GpuMesh& Mesh(const MeshLibrary& library, uint32_t id);
     GLuint SpriteTexture(const SpriteLibrary& library, uint32_t id);
     Mat4 ShadowPass(const RenderFrame& f, const RenderView* main, MeshLibrary& library);
@@ -218,6 +240,7 @@ struct GlRenderer::Impl {
     void DrawView(const RenderFrame& f, const RenderView& v, MeshLibrary& library, const Mat4& lightVp,
                   bool shadows);
     void DrawSprites(const RenderFrame& f, const RenderView& v);
+    void DrawSky(const RenderFrame& f, const RenderView& v);
     void Resolve(bool colour, bool depthToo);
     void SaveDepth();
     void Compose(const RenderFrame& f, const RenderView* main, bool depthSaved);
@@ -225,7 +248,7 @@ struct GlRenderer::Impl {
 };
 
 void GlRenderer::Impl::Release() {
-    for (Program* p : {&lit, &depth, &flat, &sprite, &post}) p->Release();
+    for (Program* p : {&lit, &depth, &flat, &sprite, &post, &sky}) p->Release();
     ReleaseMeshes();
     ReleaseSprites();
     ReleaseTarget(scene);
@@ -259,17 +282,24 @@ void GlRenderer::Impl::ReleaseSprites() {
     sprites.clear();
 }
 
-void GlRenderer::Impl::EnsureTargets(int w, int h) {
+void GlRenderer::Impl::EnsureTargets(int fw, int fh, int w, int h) {
     const int samples = options.msaa;
-    if (scene.width == w && scene.height == h && scene.samples == samples) return;
+    if (scene.width == w && scene.height == h && final.width == fw && final.height == fh &&
+        scene.samples == samples)
+        return;
     ReleaseTarget(scene);
     ReleaseTarget(savedDepth);
     ReleaseTarget(final);
-    scene.width = savedDepth.width = final.width = w;
-    scene.height = savedDepth.height = final.height = h;
+    scene.width = savedDepth.width = w;
+    scene.height = savedDepth.height = h;
+    final.width = fw;
+    final.height = fh;
     scene.samples = samples;
 
-    scene.color = MakeTexture(GL_RGBA8, w, h, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
+    // Linear light with room above white for the bloom; mip levels are made when bloom is on.
+    scene.color = MakeTexture(GL_RGBA16F, w, h, GL_RGBA, GL_HALF_FLOAT, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     scene.depth = MakeTexture(GL_DEPTH_COMPONENT24, w, h, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, GL_NEAREST);
     glGenFramebuffers(1, &scene.fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, scene.fbo);
@@ -278,7 +308,7 @@ void GlRenderer::Impl::EnsureTargets(int w, int h) {
     if (samples > 0) {
         glGenRenderbuffers(1, &scene.msColor);
         glBindRenderbuffer(GL_RENDERBUFFER, scene.msColor);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA16F, w, h);
         glGenRenderbuffers(1, &scene.msDepth);
         glBindRenderbuffer(GL_RENDERBUFFER, scene.msDepth);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
@@ -304,7 +334,7 @@ void GlRenderer::Impl::EnsureTargets(int w, int h) {
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
 
-    final.color = MakeTexture(GL_RGBA8, w, h, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
+    final.color = MakeTexture(GL_RGBA8, fw, fh, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
     glGenFramebuffers(1, &final.fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, final.fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, final.color, 0);
@@ -319,12 +349,13 @@ GpuMesh& GlRenderer::Impl::Mesh(const MeshLibrary& library, uint32_t id) {
     if (g.vao) return g;
     const MeshData& m = library.Get(id);
     std::vector<float> interleaved;
-    interleaved.reserve(m.VertexCount() * 8);
+    interleaved.reserve(m.VertexCount() * 12);
     for (size_t i = 0; i < m.VertexCount(); ++i) {
         const Vec3 n = i < m.normals.size() ? m.normals[i] : Vec3(0, 1, 0);
         const Vec2 uv = i < m.uvs.size() ? m.uvs[i] : Vec2(0.0f);
-        interleaved.insert(interleaved.end(),
-                           {m.positions[i].x, m.positions[i].y, m.positions[i].z, n.x, n.y, n.z, uv.x, uv.y});
+        const Vec4 tint = i < m.colors.size() ? m.colors[i] : Vec4(1, 1, 1, 0);
+        interleaved.insert(interleaved.end(), {m.positions[i].x, m.positions[i].y, m.positions[i].z, n.x, n.y, n.z,
+                                               uv.x, uv.y, tint.x, tint.y, tint.z, tint.w});
     }
     glGenVertexArrays(1, &g.vao);
     glBindVertexArray(g.vao);
@@ -336,13 +367,15 @@ GpuMesh& GlRenderer::Impl::Mesh(const MeshLibrary& library, uint32_t id) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
                  m.indices.data(), GL_STATIC_DRAW);
-    const GLsizei stride = 8 * sizeof(float);
+    const GLsizei stride = 12 * sizeof(float);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glEnableVertexAttribArray(12);
+    glVertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
     glBindVertexArray(0);
     g.count = static_cast<GLsizei>(m.indices.size());
     return g;
@@ -425,19 +458,27 @@ void GlRenderer::Impl::DrawView(const RenderFrame& f, const RenderView& v, MeshL
     const RenderEnvironment& env = f.environment;
     const bool hasSun = !f.lights.empty() && f.lights.front().directional;
 
-    // The nearest point lights that can reach the view.
-    std::array<const RenderLight*, gl::kMaxPointLights> points{};
-    int pointCount = 0;
+    // The nearest point and spot lights that can reach the view, all in one list for one pass.
+    lightPosRange.clear();
+    lightColour.clear();
+    lightDir.clear();
     {
         const int limit = std::clamp(env.maxPointLights, 0, gl::kMaxPointLights);
-        std::vector<std::pair<float, const RenderLight*>> candidates;
+        lightCandidates.clear();
         for (const RenderLight& l : f.lights)
-            if (!l.directional) candidates.push_back({glm::distance(l.position, v.position) - l.range, &l});
-        const size_t n = std::min(candidates.size(), static_cast<size_t>(limit));
-        std::partial_sort(candidates.begin(), candidates.begin() + static_cast<long>(n), candidates.end(),
-                          [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (size_t i = 0; i < n; ++i) points[static_cast<size_t>(pointCount++)] = candidates[i].second;
+            if (!l.directional && frustum.Sees(Vec4(l.position, l.range)))
+                lightCandidates.push_back({glm::distance(l.position, v.position) - l.range, &l});
+        const size_t n = std::min(lightCandidates.size(), static_cast<size_t>(limit));
+        std::partial_sort(lightCandidates.begin(), lightCandidates.begin() + static_cast<long>(n),
+                          lightCandidates.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t i = 0; i < n; ++i) {
+            const RenderLight& l = *lightCandidates[i].second;
+            lightPosRange.push_back(Vec4(l.position, l.range));
+            lightColour.push_back(Vec4(Linear(l.color), l.spot ? l.spotCosOuter : -2.0f));
+            lightDir.push_back(Vec4(glm::normalize(l.direction), std::max(l.spotCosInner, l.spotCosOuter + 1e-3f)));
+        }
     }
+    const GLsizei lightCount = static_cast<GLsizei>(lightPosRange.size());
 
     // Meshes of the lit kind first, then the flat ones (placeholders, unlit, or everything when the
     // lit shader could not be built).
@@ -447,11 +488,11 @@ void GlRenderer::Impl::DrawView(const RenderFrame& f, const RenderView& v, MeshL
         p.Use();
         SetMat4(p, "uViewProjection", vp);
         if (pass == 0) {
-            SetVec3(p, "uAmbient", env.ambient);
+            SetVec3(p, "uAmbient", Linear(env.ambient));
             SetInt(p, "uHasSun", hasSun ? 1 : 0);
             if (hasSun) {
                 SetVec3(p, "uSunDirection", f.lights.front().direction);
-                SetVec3(p, "uSunColor", f.lights.front().color);
+                SetVec3(p, "uSunColor", Linear(f.lights.front().color));
             }
             SetInt(p, "uShadows", shadows ? 1 : 0);
             SetMat4(p, "uLightViewProjection", lightVp);
@@ -461,26 +502,14 @@ void GlRenderer::Impl::DrawView(const RenderFrame& f, const RenderView& v, MeshL
             if (shadowSize > 0)
                 glUniform2f(p.Loc("uShadowTexel"), 1.0f / static_cast<float>(shadowSize),
                             1.0f / static_cast<float>(shadowSize));
-            SetInt(p, "uPointCount", pointCount);
-            for (int i = 0; i < pointCount; ++i) {
-                static constexpr std::array<const char*, gl::kMaxPointLights> pos{
-                    "uPointPosition[0]", "uPointPosition[1]", "uPointPosition[2]", "uPointPosition[3]",
-                    "uPointPosition[4]", "uPointPosition[5]", "uPointPosition[6]", "uPointPosition[7]"};
-                static constexpr std::array<const char*, gl::kMaxPointLights> col{
-                    "uPointColor[0]", "uPointColor[1]", "uPointColor[2]", "uPointColor[3]",
-                    "uPointColor[4]", "uPointColor[5]", "uPointColor[6]", "uPointColor[7]"};
-                static constexpr std::array<const char*, gl::kMaxPointLights> range{
-                    "uPointRange[0]", "uPointRange[1]", "uPointRange[2]", "uPointRange[3]",
-                    "uPointRange[4]", "uPointRange[5]", "uPointRange[6]", "uPointRange[7]"};
-                const size_t k = static_cast<size_t>(i);
-                SetVec3(p, pos[k], points[k]->position);
-                SetVec3(p, col[k], points[k]->color);
-                SetFloat(p, range[k], points[k]->range);
+            SetInt(p, "uLightCount", lightCount);
+            if (lightCount > 0) {
+                glUniform4fv(p.Loc("uLightPosRange"), lightCount, glm::value_ptr(lightPosRange.front()));
+                glUniform4fv(p.Loc("uLightColor"), lightCount, glm::value_ptr(lightColour.front()));
+                glUniform4fv(p.Loc("uLightDir"), lightCount, glm::value_ptr(lightDir.front()));
             }
-            SetVec3(p, "uCameraPosition", v.position);
-            SetInt(p, "uFog", env.fog ? 1 : 0);
-            SetVec3(p, "uFogColor", Vec3(env.fogColor));
-            SetFloat(p, "uFogDensity", env.fogDensity);
+            SetInt(p, "uDetail", std::clamp(env.surfaceDetail, 1, 3));
+            SetFog(p, env, v.position);
         }
         const uint32_t flatBits =
             static_cast<uint32_t>(MeshDrawFlags::Placeholder) | static_cast<uint32_t>(MeshDrawFlags::Unlit);
@@ -509,7 +538,8 @@ void GlRenderer::Impl::DrawBatches(const RenderFrame& f, MeshLibrary& library, b
         Instance in;
         in.model = m.model;
         in.normal = glm::transpose(glm::inverse(glm::mat3(m.model)));
-        in.emission = m.emission;
+        in.emission = Linear(m.emission);
+        in.material = static_cast<float>(std::clamp(m.material, 0, 63));
         if (!flatColours) {
             in.color = m.color;
         } else if (magentaAll || (m.flags & static_cast<uint32_t>(MeshDrawFlags::Placeholder))) {
@@ -542,8 +572,10 @@ void GlRenderer::Impl::DrawBatches(const RenderFrame& f, MeshLibrary& library, b
         attribute(7, 4, offsetof(Instance, color));
         attribute(8, 3, offsetof(Instance, emission));
         for (GLuint c = 0; c < 3; ++c) attribute(9 + c, 3, offsetof(Instance, normal) + c * sizeof(Vec3));
+        attribute(13, 1, offsetof(Instance, material));
         glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(last - first));
+        ++drawCalls;
         first = last;
     }
     glBindVertexArray(0);
@@ -603,18 +635,35 @@ void GlRenderer::Impl::DrawSprites(const RenderFrame& f, const RenderView& v) {
                  spriteVertices.data(), GL_STREAM_DRAW);
     sprite.Use();
     SetMat4(sprite, "uViewProjection", v.projection * v.view);
-    SetVec3(sprite, "uCameraPosition", v.position);
-    SetInt(sprite, "uFog", f.environment.fog ? 1 : 0);
-    SetVec3(sprite, "uFogColor", Vec3(f.environment.fogColor));
-    SetFloat(sprite, "uFogDensity", f.environment.fogDensity);
+    SetFog(sprite, f.environment, v.position);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(spriteVertices.size()));
+    ++drawCalls;
     glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+}
+
+void GlRenderer::Impl::DrawSky(const RenderFrame& f, const RenderView& v) {
+    if (!sky.Ok()) return;
+    const RenderEnvironment& env = f.environment;
+    sky.Use();
+    SetMat4(sky, "uInverseViewProjection", glm::inverse(v.projection * v.view));
+    SetVec3(sky, "uSkyTop", Linear(env.skyTop));
+    SetVec3(sky, "uSkyHorizon", Linear(env.skyHorizon));
+    SetVec3(sky, "uMoonDirection", env.moonDirection);
+    SetFog(sky, env, v.position);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls;
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
 }
 
 void GlRenderer::Impl::Resolve(bool colour, bool depthToo) {
@@ -645,21 +694,27 @@ void GlRenderer::Impl::Compose(const RenderFrame& f, const RenderView* main, boo
     if (!post.Ok()) {  // no effects: show the scene as it is
         glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.fbo);
         glBlitFramebuffer(0, 0, scene.width, scene.height, 0, 0, final.width, final.height,
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, final.fbo);
         return;
     }
     const RenderPost& fx = f.post;
-    post.Use();
+    const float bloom = main ? std::clamp(f.environment.bloom, 0.0f, 1.0f) : 0.0f;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, scene.color);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, bloom > 0 ? 6 : 0);
+    if (bloom > 0) glGenerateMipmap(GL_TEXTURE_2D);
+    post.Use();
     SetInt(post, "uScene", 0);
+    SetFloat(post, "uBloom", bloom);
+    SetFloat(post, "uExposure", std::clamp(f.environment.exposure, 0.05f, 20.0f));
+    SetFloat(post, "uTime", static_cast<float>(frameCounter++ % 997));
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, depthSaved ? savedDepth.depth : scene.depth);
     SetInt(post, "uDepth", 1);
     glActiveTexture(GL_TEXTURE0);
-    glUniform2f(post.Loc("uTexel"), 1.0f / static_cast<float>(final.width),
-                1.0f / static_cast<float>(final.height));
+    glUniform2f(post.Loc("uTexel"), 1.0f / static_cast<float>(scene.width),
+                1.0f / static_cast<float>(scene.height));
     SetFloat(post, "uAspect", static_cast<float>(final.width) / static_cast<float>(final.height));
     SetInt(post, "uSamples", std::clamp(f.environment.effectSamples, 4, 32));
     SetFloat(post, "uVignette", fx.vignette);
@@ -768,10 +823,12 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(Options options, std::string* err
     };
     impl->driver = fmt::format("{}, {}, {}", str(GL_VENDOR), str(GL_RENDERER), str(GL_VERSION));
     const std::string& litFs = impl->options.litFragmentOverride;
-    impl->lit.Build("lit", gl::kLitVertex, litFs.empty() ? gl::kLitFragment : litFs.c_str());
+    const std::string litSource = litFs.empty() ? std::string(gl::kCommon) + gl::kLitFragment : litFs;
+    impl->lit.Build("lit", gl::kLitVertex, litSource.c_str());
     impl->depth.Build("shadow depth", gl::kDepthVertex, gl::kDepthFragment);
     impl->flat.Build("flat", gl::kFlatVertex, gl::kFlatFragment);
-    impl->sprite.Build("particles", gl::kSpriteVertex, gl::kSpriteFragment);
+    impl->sprite.Build("particles", gl::kSpriteVertex, (std::string(gl::kCommon) + gl::kSpriteFragment).c_str());
+    impl->sky.Build("sky", gl::kPostVertex, (std::string(gl::kCommon) + gl::kSkyFragment).c_str());
     impl->post.Build("post-processing", gl::kPostVertex, gl::kPostFragment);
     if (!impl->lit.Ok() && impl->flat.Ok())
         Log::Error("meshes are drawn in flat magenta until the lit shader builds");
@@ -787,6 +844,10 @@ void GlRenderer::ReleaseGpu() {
     if (released_) return;
     impl_->Release();
     released_ = true;
+}
+
+int GlRenderer::DrawCalls() const {
+    return impl_->lastDrawCalls;
 }
 
 const std::string& GlRenderer::DriverDescription() const {
@@ -809,7 +870,10 @@ void GlRenderer::Render(const RenderInputs& in) {
     Impl& r = *impl_;
     const RenderFrame& f = in.frame;
     const PixelSize size = ImageSize();
-    r.EnsureTargets(size.width, size.height);
+    const float scale = std::clamp(f.environment.renderScale, 0.25f, 1.0f);
+    const int sceneW = std::max(1, static_cast<int>(std::lround(static_cast<float>(size.width) * scale)));
+    const int sceneH = std::max(1, static_cast<int>(std::lround(static_cast<float>(size.height) * scale)));
+    r.EnsureTargets(size.width, size.height, sceneW, sceneH);
     // A new render system (a new runtime on the same window) brings its own libraries.
     if (r.meshSerial != in.meshes.Serial()) {
         r.ReleaseMeshes();
@@ -845,15 +909,17 @@ void GlRenderer::Render(const RenderInputs& in) {
 
     const GLuint drawFbo = r.scene.msFbo ? r.scene.msFbo : r.scene.fbo;
     glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
-    glViewport(0, 0, size.width, size.height);
+    glViewport(0, 0, sceneW, sceneH);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const bool needDepth = f.post.ambientOcclusion > 0 || f.post.motionBlur > 0;
     bool depthSaved = false, drewAny = false;
     for (const RenderView& v : f.views) {
         if (v.clear == ClearFlags::Color) {
-            glClearColor(v.background.x, v.background.y, v.background.z, 1);
+            const Vec3 background = Linear(Vec3(v.background));
+            glClearColor(background.x, background.y, background.z, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            if (v.isMain && f.environment.sky) r.DrawSky(f, v);
         } else if (v.clear == ClearFlags::DepthOnly) {
             // Depth effects see the world, not the weapon drawn over it: keep the world's depth.
             if (needDepth && drewAny && !depthSaved) {
@@ -867,6 +933,8 @@ void GlRenderer::Render(const RenderInputs& in) {
     }
     r.Resolve(true, !depthSaved);
     r.Compose(f, main, depthSaved);
+    r.lastDrawCalls = r.drawCalls + 1;  // and the composite
+    r.drawCalls = 0;
 
     // The canvas and the overlay, drawn by Dear ImGui into the composed image.
     if (r.options.beginUiFrame) {

@@ -42,6 +42,9 @@ public:
     bool ReadImage(ImageData& out) const;
     // Frees every GPU object while the context is still current; the renderer draws nothing after.
     void ReleaseGpu();
+    // Draw calls of the last frame's 3D part (shadow map, views, sky, particles, composite; not the
+    // interface): instancing makes it one per mesh kind and pass.
+    int DrawCalls() const;
     // "vendor, renderer, version" of the driver.
     const std::string& DriverDescription() const;
 

@@ -3,9 +3,13 @@
 
 namespace engine::gl {
 
+// The prelude of the world shaders (version line, colour space, noise, fog); the lit, sprite and
+// sky fragment sources follow it.
+extern const char* const kCommon;
 // Meshes are drawn instanced: the model matrix (locations 3..6), colour (7), emission (8) and
-// normal matrix (9..11) come per instance.
-// Lit meshes: one directional light with a shadow map, point lights with range, ambient, fog.
+// normal matrix (9..11) and material (13) come per instance; a vertex tint (12) per vertex.
+// Lit meshes, in linear light: one directional light with a shadow map, point and spot lights from
+// one uniform list (no pass per light), procedural surfaces, ambient, height fog.
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
 // Depth only, for the shadow map.
@@ -17,10 +21,13 @@ extern const char* const kFlatFragment;
 // Camera-facing particles and trail ribbons, vertex-coloured, with fog.
 extern const char* const kSpriteVertex;
 extern const char* const kSpriteFragment;
-// Full-screen composite: ambient occlusion, motion blur, blur, vignette.
+// The night sky behind the main view (uses kPostVertex): gradient, clouds, stars and the moon.
+extern const char* const kSkyFragment;
+// Full-screen composite: ambient occlusion, motion blur, blur, bloom, tone mapping, vignette, and
+// the encoding from linear light for the screen.
 extern const char* const kPostVertex;
 extern const char* const kPostFragment;
 
-constexpr int kMaxPointLights = 8;
+constexpr int kMaxPointLights = 32;  // point and spot lights together
 
 }  // namespace engine::gl

@@ -11,6 +11,7 @@ void Light::Describe(Describer<Light>& d) {
     d.Field("color", &Light::color);
     d.Field("intensity", &Light::intensity);
     d.Field("range", &Light::range);
+    d.Field("spotAngle", &Light::spotAngle);
     d.Field("shadows", &Light::shadows);
 }
 

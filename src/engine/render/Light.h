@@ -1,5 +1,6 @@
 #pragma once
-// A light, directional (the sun; the default) or a point light. The renderer uses the brightest
+// A light, directional (the sun; the default), a point light or a spot light (a cone along the
+// object's forward direction: a flashlight, a street lamp). The renderer uses the brightest
 // active directional light (with its shadow flag) and the point lights nearest the camera (up to
 // eight per view); a point light reaches `range` world units. A directional light shines along its
 // object's forward direction.
@@ -10,14 +11,15 @@
 
 namespace engine {
 
-enum class LightType { Directional, Point };
+enum class LightType { Directional, Point, Spot };
 
 class Light : public Component {
 public:
     LightType type = LightType::Directional;
     Color color{1, 1, 1, 1};
     float intensity = 1;   // multiplier, >= 0
-    float range = 10;      // point lights: world units
+    float range = 10;      // point and spot lights: world units
+    float spotAngle = 50;  // spot lights: the cone's full angle in degrees
     bool shadows = false;  // directional lights: casts the shadow map when shadows are on
 
     static void Describe(Describer<Light>& d);
@@ -31,4 +33,4 @@ private:
 
 }  // namespace engine
 
-NN_ENUM_NAMES(engine::LightType, "Directional", "Point");
+NN_ENUM_NAMES(engine::LightType, "Directional", "Point", "Spot");

@@ -12,6 +12,9 @@ struct MeshData {
     std::vector<Vec3> positions;
     std::vector<Vec3> normals;
     std::vector<Vec2> uvs;
+    // Optional, per vertex: rgb multiplies the renderer's colour, a is a SurfaceMaterial (0: the
+    // renderer's own). Composite models fill it; other meshes leave it empty.
+    std::vector<Vec4> colors;
     std::vector<uint32_t> indices;  // three per triangle
     Vec3 boundsMin{0.0f}, boundsMax{0.0f};
     Vec3 boundsCentre{0.0f};

@@ -11,6 +11,7 @@
 #include "engine/content/ContentRoot.h"
 #include "engine/core/Log.h"
 #include "engine/render/LibrarySerial.h"
+#include "engine/render/ModelAsset.h"
 #include "engine/render/Primitives.h"
 
 namespace engine {
@@ -219,7 +220,10 @@ MeshLibrary::MeshLibrary() : serial_(detail::NextLibrarySerial()) {
     for (auto [name, kind] :
          {std::pair{"box", PrimitiveKind::Box}, std::pair{"sphere", PrimitiveKind::Sphere},
           std::pair{"capsule", PrimitiveKind::Capsule}, std::pair{"cylinder", PrimitiveKind::Cylinder},
-          std::pair{"plane", PrimitiveKind::Plane}, std::pair{"quad", PrimitiveKind::Quad}})
+          std::pair{"plane", PrimitiveKind::Plane}, std::pair{"quad", PrimitiveKind::Quad},
+          std::pair{"cone", PrimitiveKind::Cone}, std::pair{"torus", PrimitiveKind::Torus},
+          std::pair{"wedge", PrimitiveKind::Wedge}, std::pair{"roundedbox", PrimitiveKind::RoundedBox},
+          std::pair{"taperedcapsule", PrimitiveKind::TaperedCapsule}})
         Add(name, MakePrimitive(kind));
 }
 
@@ -244,17 +248,21 @@ uint32_t MeshLibrary::Resolve(const std::string& name, std::string_view where) {
         return id;
     }
     const bool obj = EndsWith(name, ".obj"), json = EndsWith(name, ".json");
+    const bool model = json && name.rfind("models/", 0) == 0;
     if (!obj && !json)
         return failed(
-            "unknown primitive (box, sphere, capsule, cylinder, plane, quad) and not a .obj or .json file");
-    std::string relative = name.rfind("meshes/", 0) == 0 ? name : "meshes/" + name;
+            "unknown primitive (box, sphere, capsule, cylinder, plane, quad, cone, torus, wedge, roundedbox, "
+            "taperedcapsule) and not a .obj or .json file");
+    std::string relative = model || name.rfind("meshes/", 0) == 0 ? name : "meshes/" + name;
     if (!ContentRoot::IsSafeName(relative)) return failed("not a valid content file name");
     std::string readError;
     const std::optional<std::string> text = ContentRoot::ReadFile(relative, &readError);
     if (!text) return failed(readError);
     if (text->size() > kMaxMeshFileBytes) return failed("file larger than 64 MiB");
     std::string parseError;
-    std::optional<MeshData> mesh = obj ? ParseObj(*text, &parseError) : ParseJson(*text, &parseError);
+    std::optional<MeshData> mesh = obj     ? ParseObj(*text, &parseError)
+                                   : model ? ModelAsset::Parse(*text, &parseError)
+                                           : ParseJson(*text, &parseError);
     if (!mesh) return failed(fmt::format("{}: {}", ContentRoot::Path(relative), parseError));
     mesh->FixWinding();
     return Add(name, std::move(*mesh));

@@ -2,7 +2,8 @@
 // Meshes by name, loaded once per run: the built-in primitives ("box", "sphere", ...) and static level
 // meshes from content/meshes (a .obj file, or a .json file of flat arrays:
 // {"positions": [x, y, z, ...], "indices": [...], "normals": [...], "uvs": [u, v, ...]}, the last two
-// optional). A name that is neither, or a file that cannot be read or is malformed, logs one error
+// optional), or composite models from content/models ("models/zombie.json", see ModelAsset.h).
+// A name that is neither, or a file that cannot be read or is malformed, logs one error
 // line (once per name) and resolves to the placeholder, a box drawn in magenta.
 #include <cstdint>
 #include <optional>

@@ -7,6 +7,7 @@ namespace engine {
 void MeshRenderer::Describe(Describer<MeshRenderer>& d) {
     d.Field("mesh", &MeshRenderer::mesh);
     d.Field("color", &MeshRenderer::color);
+    d.Field("material", &MeshRenderer::material);
     d.Field("brightness", &MeshRenderer::brightness);
     d.Field("emission", &MeshRenderer::emission);
     d.Field("castShadows", &MeshRenderer::castShadows);

@@ -1,7 +1,9 @@
 #pragma once
 // Draws a mesh with a coloured material: a built-in primitive ("box", "sphere", "capsule",
 // "cylinder", "plane", "quad") or a static level mesh from content/meshes ("hall.obj"). An unknown
-// name draws a magenta placeholder box after one error line. `brightness` scales the colour (the
+// name draws a magenta placeholder box after one error line. `material` paints a procedural surface
+// (concrete, wood, skin...) over the colour; a composite model ("models/zombie.json") brings its own
+// per part. `brightness` scales the colour (the
 // enemies' hit flash writes it); `emission` is added unlit.
 #include <cstdint>
 #include <string>
@@ -9,6 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Reflection.h"
+#include "engine/render/SurfaceMaterial.h"
 #include "engine/render/TrackedList.h"
 
 namespace engine {
@@ -17,6 +20,7 @@ class MeshRenderer : public Component {
 public:
     std::string mesh = "box";
     Color color{1, 1, 1, 1};
+    SurfaceMaterial material = SurfaceMaterial::None;
     float brightness = 1;  // multiplier of the colour's rgb, >= 0
     Color emission{0, 0, 0, 1};
     bool castShadows = true;

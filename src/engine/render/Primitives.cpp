@@ -99,6 +99,97 @@ MeshData Sphere(float radius, float halfHeight, int segments, int ringsPerHalf) 
     return m;
 }
 
+void AddTriangle(MeshData& m, Vec3 a, Vec3 b, Vec3 c, Vec3 n) {
+    const uint32_t i0 = AddVertex(m, a, n, {0, 0}), i1 = AddVertex(m, b, n, {1, 0}), i2 = AddVertex(m, c, n, {0, 1});
+    m.indices.insert(m.indices.end(), {i0, i1, i2});
+}
+
+MeshData Cone() {
+    MeshData m;
+    // The slope's normal leans up by radius / height = 0.5.
+    Revolve(m, {{0.5f, -0.5f, 1, 0.5f, 0}, {0.0f, 0.5f, 1, 0.5f, 1}}, 24);
+    Cap(m, -0.5f, 0.5f, -1, 24);
+    return m;
+}
+
+MeshData Torus() {
+    // Outer diameter 1, tube radius 0.125, lying on x-z.
+    constexpr float kRing = 0.375f, kTube = 0.125f;
+    constexpr int kSides = 12;
+    std::vector<Ring> rings;
+    for (int i = 0; i <= kSides; ++i) {
+        const float t = kPi - 2 * kPi * static_cast<float>(i) / kSides;  // inner rim, round the bottom
+        rings.push_back({kRing + kTube * std::cos(t), kTube * std::sin(t), std::cos(t), std::sin(t),
+                         static_cast<float>(i) / kSides});
+    }
+    MeshData m;
+    Revolve(m, rings, 32);
+    return m;
+}
+
+MeshData Wedge() {
+    // A 1 x 1 x 1 ramp: full height at +z, falling to the bottom edge at -z.
+    MeshData m;
+    const Vec3 a{-0.5f, -0.5f, -0.5f}, b{0.5f, -0.5f, -0.5f}, c{0.5f, -0.5f, 0.5f}, d{-0.5f, -0.5f, 0.5f};
+    const Vec3 e{-0.5f, 0.5f, 0.5f}, f{0.5f, 0.5f, 0.5f};
+    AddQuad(m, a, b, c, d, {0, -1, 0});
+    AddQuad(m, d, c, f, e, {0, 0, 1});
+    AddQuad(m, a, b, f, e, glm::normalize(Vec3{0, 1, -1}));
+    AddTriangle(m, a, d, e, {-1, 0, 0});
+    AddTriangle(m, b, c, f, {1, 0, 0});
+    return m;
+}
+
+MeshData RoundedBox() {
+    // A 1 x 1 x 1 box whose edges round off with radius 0.1: a subdivided cube pushed onto the
+    // rounded shape, so the normals turn smoothly over every edge.
+    constexpr float kRadius = 0.1f, kInner = 0.5f - kRadius;
+    const std::array<float, 8> steps{-0.5f, -kInner - kRadius * 0.7f, -kInner - kRadius * 0.3f, -kInner,
+                                     kInner, kInner + kRadius * 0.3f, kInner + kRadius * 0.7f, 0.5f};
+    const std::array<Vec3, 6> normals{Vec3{1, 0, 0},  Vec3{-1, 0, 0}, Vec3{0, 1, 0},
+                                      Vec3{0, -1, 0}, Vec3{0, 0, 1},  Vec3{0, 0, -1}};
+    MeshData m;
+    constexpr uint32_t kN = steps.size();
+    for (const Vec3& n : normals) {
+        const Vec3 u = std::abs(n.y) > 0.5f ? Vec3{1, 0, 0} : Vec3{0, 1, 0};
+        const Vec3 v = glm::cross(n, u);
+        const uint32_t base = static_cast<uint32_t>(m.positions.size());
+        for (uint32_t j = 0; j < kN; ++j)
+            for (uint32_t i = 0; i < kN; ++i) {
+                const Vec3 s = n * 0.5f + u * steps[i] + v * steps[j];
+                const Vec3 core = glm::clamp(s, Vec3(-kInner), Vec3(kInner));
+                const Vec3 out = s - core;
+                const Vec3 dir = glm::length(out) > 1e-6f ? glm::normalize(out) : n;
+                AddVertex(m, core + dir * kRadius, dir, {steps[i] + 0.5f, steps[j] + 0.5f});
+            }
+        for (uint32_t j = 0; j + 1 < kN; ++j)
+            for (uint32_t i = 0; i + 1 < kN; ++i) {
+                const uint32_t a = base + j * kN + i, b = a + 1, c = a + kN, d = c + 1;
+                m.indices.insert(m.indices.end(), {a, b, d, a, d, c});
+            }
+    }
+    return m;
+}
+
+MeshData TaperedCapsule() {
+    // Height 2 along y like the capsule; radius 0.5 at the bottom, 0.3 at the top (a limb, a torso).
+    constexpr float kBottom = 0.5f, kTop = 0.3f;
+    constexpr int kRings = 6;
+    std::vector<Ring> rings;
+    for (int i = 0; i <= kRings; ++i) {
+        const float t = -kPi / 2 + (kPi / 2) * static_cast<float>(i) / kRings;
+        rings.push_back({std::cos(t) * kBottom, std::sin(t) * kBottom - 1 + kBottom, std::cos(t), std::sin(t), 0});
+    }
+    for (int i = 0; i <= kRings; ++i) {
+        const float t = (kPi / 2) * static_cast<float>(i) / kRings;
+        rings.push_back({std::cos(t) * kTop, std::sin(t) * kTop + 1 - kTop, std::cos(t), std::sin(t), 0});
+    }
+    for (Ring& r : rings) r.v = (r.y + 1) * 0.5f;
+    MeshData m;
+    Revolve(m, rings, 20);
+    return m;
+}
+
 MeshData Cylinder() {
     MeshData m;
     Revolve(m, {{0.5f, -1, 1, 0, 0}, {0.5f, 1, 1, 0, 1}}, 24);
@@ -129,6 +220,21 @@ MeshData MakePrimitive(PrimitiveKind kind) {
         case PrimitiveKind::Quad:
             AddQuad(m, {-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {0, 0, -1});
             break;
+        case PrimitiveKind::Cone:
+            m = Cone();
+            break;
+        case PrimitiveKind::Torus:
+            m = Torus();
+            break;
+        case PrimitiveKind::Wedge:
+            m = Wedge();
+            break;
+        case PrimitiveKind::RoundedBox:
+            m = RoundedBox();
+            break;
+        case PrimitiveKind::TaperedCapsule:
+            m = TaperedCapsule();
+            break;
     }
     m.FixWinding();
     m.ComputeBounds();
@@ -144,6 +250,11 @@ std::optional<PrimitiveKind> PrimitiveFromName(std::string_view name) {
     if (lower == "cylinder") return PrimitiveKind::Cylinder;
     if (lower == "plane") return PrimitiveKind::Plane;
     if (lower == "quad") return PrimitiveKind::Quad;
+    if (lower == "cone") return PrimitiveKind::Cone;
+    if (lower == "torus") return PrimitiveKind::Torus;
+    if (lower == "wedge") return PrimitiveKind::Wedge;
+    if (lower == "roundedbox") return PrimitiveKind::RoundedBox;
+    if (lower == "taperedcapsule") return PrimitiveKind::TaperedCapsule;
     return std::nullopt;
 }
 

@@ -17,7 +17,16 @@ float QualitySettings::ShadowDistance() const {
     return level_ == 0 ? 25.0f : level_ == 1 ? 40.0f : 60.0f;
 }
 int QualitySettings::MaxPointLights() const {
-    return 2 << level_;
+    return level_ == 0 ? 4 : level_ == 1 ? 12 : 24;
+}
+float QualitySettings::BloomScale() const {
+    return level_ == 0 ? 0.0f : level_ == 1 ? 0.7f : 1.0f;
+}
+float QualitySettings::RenderScale() const {
+    return level_ == 0 ? 0.5f : level_ == 1 ? 0.75f : 1.0f;
+}
+int QualitySettings::SurfaceDetail() const {
+    return level_ + 1;
 }
 int QualitySettings::EffectSamples() const {
     return level_ == 0 ? 6 : level_ == 1 ? 10 : 16;

@@ -1,7 +1,7 @@
 #pragma once
 // The graphics quality service: a level 0..2 (low, medium, high) and the shadow switch. The level
 // sets the shadow map's resolution and reach, the point lights per view and the effects' sample
-// counts. A runtime service: add it to the runtime (InstallRenderSystem does), reach it through
+// counts, bloom and the procedural materials' detail. A runtime service: add it to the runtime (InstallRenderSystem does), reach it through
 // Current(); with none, the static helpers do nothing and report the defaults.
 #include "engine/core/Subsystem.h"
 
@@ -23,7 +23,10 @@ public:
 
     int ShadowResolution() const;  // texels per side: 512, 1024, 2048
     float ShadowDistance() const;  // world units in front of the main camera: 25, 40, 60
-    int MaxPointLights() const;    // per view: 2, 4, 8
+    int MaxPointLights() const;    // point and spot lights per view, in one pass: 4, 12, 24
+    float BloomScale() const;      // of the scene's bloom: 0 (off), 0.7, 1
+    int SurfaceDetail() const;     // noise octaves of the procedural materials: 1, 2, 3
+    float RenderScale() const;     // of the 3D image against the window: 0.5, 0.75, 1 (the interface stays sharp)
     int EffectSamples() const;     // blur and occlusion taps: 6, 10, 16
 
     static const char* LevelName(int level);  // "Low", "Medium", "High"

@@ -31,6 +31,7 @@ struct RenderMesh {
     Vec4 bounds{0, 0, 0, 1};  // world-space bounding sphere: centre, radius
     Color color{1, 1, 1, 1};  // material colour x brightness
     Vec3 emission{0.0f};
+    int material = 0;  // SurfaceMaterial
 };
 
 struct RenderLight {
@@ -38,8 +39,10 @@ struct RenderLight {
     Vec3 position{0.0f};
     Vec3 direction{0, -1, 0};  // the way the light travels
     Vec3 color{1.0f};          // colour x intensity
-    float range = 10;          // point lights: world units
+    float range = 10;          // point and spot lights: world units
     bool shadows = false;
+    bool spot = false;
+    float spotCosOuter = 0.8f, spotCosInner = 0.9f;  // cosines of the cone's edge and its full-bright core
 };
 
 struct RenderBillboard {
@@ -74,11 +77,20 @@ struct RenderEnvironment {
     Color fogColor{0.5f, 0.5f, 0.5f, 1};
     float fogDensity = 0.01f;  // exponential squared, per world unit
     Vec3 ambient{0.35f};
+    float fogHeightFalloff = 0;  // > 0: fog thins with height (per world unit) above fogBaseHeight
+    float fogBaseHeight = 0;
+    bool sky = false;  // a night sky (gradient, moon, stars) behind the main view
+    Vec3 skyTop{0.01f, 0.015f, 0.04f}, skyHorizon{0.08f, 0.09f, 0.12f};
+    Vec3 moonDirection{0.3f, 0.5f, 0.8f};  // towards the moon
+    float exposure = 1;
+    float bloom = 0;  // 0..1
     bool shadows = false;
     int shadowResolution = 1024;  // texels per side
     float shadowDistance = 40;    // world units covered in front of the main camera
-    int maxPointLights = 8;       // per view
+    int maxPointLights = 8;       // point and spot lights per view
     int effectSamples = 16;       // taps of blur and ambient occlusion
+    int surfaceDetail = 3;        // noise octaves of the procedural materials
+    float renderScale = 1;        // of the 3D image against the window (software rendering: fewer pixels)
 };
 
 struct RenderFrame {

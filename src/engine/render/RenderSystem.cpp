@@ -242,6 +242,7 @@ void RenderSystem::GatherMeshes(RenderFrame& out) {
         const float b = std::max(0.0f, r->brightness);
         m.color = Color(Vec3(r->color) * b, r->color.w);
         m.emission = Vec3(r->emission);
+        m.material = static_cast<int>(r->material);
         if (res.id == MeshLibrary::kPlaceholder) {
             m.flags |= static_cast<uint32_t>(MeshDrawFlags::Placeholder) |
                        static_cast<uint32_t>(MeshDrawFlags::Unlit);
@@ -266,11 +267,17 @@ void RenderSystem::GatherLights(RenderFrame& out) {
         r.color = Vec3(l.color) * std::max(0.0f, l.intensity);
         r.range = std::max(0.01f, l.range);
         r.shadows = l.shadows;
+        if (l.type == LightType::Spot) {
+            const float outer = std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f;
+            r.spot = true;
+            r.spotCosOuter = std::cos(glm::radians(outer));
+            r.spotCosInner = std::cos(glm::radians(outer * 0.7f));
+        }
         return r;
     };
     if (sun) out.lights.push_back(convert(*sun));
     for (const Light* l : lights_.Items())
-        if (l->type == LightType::Point) out.lights.push_back(convert(*l));
+        if (l->type != LightType::Directional) out.lights.push_back(convert(*l));
 
     const QualitySettings* q = QualitySettings::Current();
     RenderEnvironment& env = out.environment;
@@ -279,12 +286,23 @@ void RenderSystem::GatherLights(RenderFrame& out) {
     env.shadowDistance = q ? q->ShadowDistance() : 60.0f;
     env.maxPointLights = q ? q->MaxPointLights() : 8;
     env.effectSamples = q ? q->EffectSamples() : 16;
+    env.surfaceDetail = q ? q->SurfaceDetail() : 3;
+    env.renderScale = q ? q->RenderScale() : 1.0f;
     if (!settings_.Items().empty()) {
         const RenderSettings& s = *settings_.Items().front();
         env.fog = s.fog && s.fogDensity > 0;
         env.fogColor = s.fogColor;
         env.fogDensity = std::max(0.0f, s.fogDensity);
         env.ambient = Vec3(s.ambientColor) * std::max(0.0f, s.ambientIntensity);
+        env.fogHeightFalloff = std::max(0.0f, s.fogHeightFalloff);
+        env.fogBaseHeight = s.fogBaseHeight;
+        env.sky = s.sky;
+        env.skyTop = Vec3(s.skyTopColor);
+        env.skyHorizon = Vec3(s.skyHorizonColor);
+        const Vec3 moon = EulerDegrees(s.moonRotation) * Vec3(0, 0, 1);
+        env.moonDirection = glm::length(moon) > 1e-6f ? glm::normalize(moon) : Vec3(0, 1, 0);
+        env.exposure = std::clamp(s.exposure, 0.05f, 20.0f);
+        env.bloom = std::clamp(s.bloom, 0.0f, 1.0f) * (q ? q->BloomScale() : 1.0f);
     }
 }
 

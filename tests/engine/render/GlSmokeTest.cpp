@@ -24,6 +24,7 @@
 #include "engine/render/PostProcessVolume.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/ScreenshotWriter.h"
 #include "engine/render/TrailRenderer.h"
@@ -567,3 +568,68 @@ TEST_F(GlSmoke, ALitShaderThatFailsToBuildLeavesMeshesVisibleInMagenta) {
 }
 
 }  // namespace
+
+// The night look: a sky with stars over the fogged horizon in place of the camera's flat colour, a
+// spot light that lights the floor inside its cone only, a composite model drawn with its parts'
+// colours, and a procedural surface that is not one flat colour. Nothing black, nothing magenta.
+TEST_F(GlSmoke, ANightSceneHasASkyASpotLightModelsAndSurfaces) {
+    Open();
+    FixtureScene scene(runtime_.GetWorld());
+    World& w = runtime_.GetWorld();
+    scene.sun->SetActive(false);
+    scene.box->GetComponent<MeshRenderer>()->mesh = "models/two_tone.json";
+    scene.box->GetComponent<MeshRenderer>()->color = {1, 1, 1, 1};
+    scene.floor->GetComponent<MeshRenderer>()->material = SurfaceMaterial::Concrete;
+    auto* look = w.CreateObject("Look")->AddComponent<RenderSettings>();
+    look->sky = true;
+    look->ambientIntensity = 0.6f;
+    look->fog = true;
+    look->fogColor = {0.1f, 0.11f, 0.14f, 1};
+    look->fogDensity = 0.02f;
+    look->fogHeightFalloff = 0.3f;
+    look->bloom = 1;
+    SceneObject* torch = w.CreateObject("Torch");
+    torch->Transform().SetPosition({2.5f, 3, 0});
+    torch->Transform().SetEulerAngles({90, 0, 0});  // straight down
+    auto* spot = torch->AddComponent<Light>();
+    spot->type = LightType::Spot;
+    spot->spotAngle = 40;
+    spot->range = 8;
+    spot->intensity = 3;
+    QualitySettings::SetQualityLevel(2);
+
+    const ImageData img = Frames();
+    auto at = [&](Vec3 world) {
+        const Vec3 s = scene.camera->GetComponent<Camera>()->WorldToScreenPoint(world, {kWidth, kHeight});
+        return At(img, static_cast<int>(s.x), kHeight - 1 - static_cast<int>(s.y));
+    };
+    // The sky: dark blue-grey, not the camera's bright blue; somewhere in it a star or the moon.
+    const Pixel sky = At(img, kWidth / 2, 3);
+    EXPECT_LT(sky.b, 120) << "sky " << Describe(sky);
+    int brightest = 0;
+    for (int y = 0; y < kHeight / 4; ++y)
+        for (int x = 0; x < kWidth; ++x) brightest = std::max(brightest, At(img, x, y).Luma());
+    EXPECT_GT(brightest, 150) << "no star in the sky";
+    // The spot light's pool against the floor outside it.
+    const Pixel pool = at({2.5f, 0, 0}), outside = at({-2.5f, 0, 0});
+    EXPECT_GT(pool.Luma(), outside.Luma() + 40) << Describe(pool) << " vs " << Describe(outside);
+    // The model's two halves.
+    const Pixel left = at({-0.3f, 1, -0.5f}), right = at({0.3f, 1, -0.5f});
+    EXPECT_GT(left.r, left.b + 20) << Describe(left);
+    EXPECT_GT(right.b, right.r + 20) << Describe(right);
+    // The concrete floor varies from pixel to pixel; none of the picture is magenta.
+    int lo = 255, hi = 0;
+    for (int x = kWidth / 2 - 60; x < kWidth / 2 + 60; ++x) {
+        const int l = At(img, x, kHeight - 8).Luma();
+        lo = std::min(lo, l);
+        hi = std::max(hi, l);
+    }
+    EXPECT_GT(hi - lo, 6) << "a flat floor";
+    size_t magenta = 0;
+    for (size_t i = 0; i < img.rgba.size(); i += 4)
+        magenta += img.rgba[i] > 200 && img.rgba[i + 1] < 60 && img.rgba[i + 2] > 200;
+    EXPECT_EQ(magenta, 0u);
+    EXPECT_EQ(log_.CountSeverity(Severity::Error), 0u);
+    auto gl = std::dynamic_pointer_cast<GlRenderer>(host_->GetRenderer());
+    EXPECT_GT(gl->DrawCalls(), 3);
+}

@@ -39,7 +39,7 @@ TEST_F(ContentFixture, BadMeshNamesAndFilesGiveOneErrorLineEachAndThePlaceholder
         const char* message;  // the start of the error line
     };
     const Case cases[] = {
-        {"torus", "mesh \"torus\" (on Ring): unknown primitive"},
+        {"teapot", "mesh \"teapot\" (on Ring): unknown primitive"},
         {"missing.obj", "mesh \"missing.obj\" (on Ring): cannot read "},
         {"bad_index.obj", "mesh \"bad_index.obj\" (on Ring): "},
         {"bad_indices.json", "mesh \"bad_indices.json\" (on Ring): "},

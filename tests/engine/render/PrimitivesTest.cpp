@@ -18,6 +18,11 @@ const Case kCases[] = {
     {PrimitiveKind::Cylinder, "cylinder", {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
     {PrimitiveKind::Plane, "plane", {-5, 0, -5}, {5, 0, 5}},
     {PrimitiveKind::Quad, "quad", {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}},
+    {PrimitiveKind::Cone, "cone", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+    {PrimitiveKind::Torus, "torus", {-0.5f, -0.125f, -0.5f}, {0.5f, 0.125f, 0.5f}},
+    {PrimitiveKind::Wedge, "wedge", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+    {PrimitiveKind::RoundedBox, "roundedbox", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+    {PrimitiveKind::TaperedCapsule, "taperedcapsule", {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
 };
 }  // namespace
 
@@ -52,8 +57,8 @@ TEST(Primitives, HaveTheirSizeValidIndicesUnitNormalsAndOutwardWinding) {
             if (glm::dot(face, normal) > 0) ++facing;
         }
         EXPECT_EQ(facing + degenerate, m.TriangleCount());
-        if (c.kind != PrimitiveKind::Plane && c.kind != PrimitiveKind::Quad) {
-            // Closed shapes: normals point away from the centre.
+        if (c.kind != PrimitiveKind::Plane && c.kind != PrimitiveKind::Quad && c.kind != PrimitiveKind::Torus) {
+            // Closed shapes round their centre: normals point away from it.
             for (size_t i = 0; i < m.VertexCount(); ++i) {
                 if (glm::length(m.positions[i]) > 1e-3f) {
                     EXPECT_GE(glm::dot(m.normals[i], m.positions[i]), -1e-3f);
@@ -68,6 +73,8 @@ TEST(Primitives, NamesAreReadInAnyCaseAndUnknownNamesAreRefused) {
     EXPECT_EQ(PrimitiveFromName("CUBE"), PrimitiveKind::Box);
     EXPECT_EQ(PrimitiveFromName("capsule"), PrimitiveKind::Capsule);
     EXPECT_EQ(PrimitiveFromName("Quad"), PrimitiveKind::Quad);
-    EXPECT_FALSE(PrimitiveFromName("torus"));
+    EXPECT_EQ(PrimitiveFromName("RoundedBox"), PrimitiveKind::RoundedBox);
+    EXPECT_EQ(PrimitiveFromName("taperedCapsule"), PrimitiveKind::TaperedCapsule);
+    EXPECT_FALSE(PrimitiveFromName("teapot"));
     EXPECT_FALSE(PrimitiveFromName(""));
 }

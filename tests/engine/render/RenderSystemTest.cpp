@@ -158,7 +158,7 @@ TEST_F(RenderGather, MeshesCarryLayerColourBrightnessAndWorldBounds) {
 TEST_F(RenderGather, AnUnknownMeshIsReportedOnceAndDrawnAsThePlaceholder) {
     MakeCamera("Cam", 0);
     SceneObject* ring = W().CreateObject("Ring");
-    ring->AddComponent<MeshRenderer>()->mesh = "torus";
+    ring->AddComponent<MeshRenderer>()->mesh = "teapot";
     for (int i = 0; i < 3; ++i) Frame();
     const RenderFrame& f = render_->LastFrame();
     ASSERT_EQ(f.meshes.size(), 1u);
@@ -376,6 +376,12 @@ TEST_F(Effects, RenderComponentsExposeTheirFieldsByName) {
     for (const char* f :
          {"fieldOfView", "nearClip", "farClip", "depth", "cullingMask", "clearFlags", "backgroundColor"})
         EXPECT_NE(cam->FindField(f), nullptr) << f;
+    const RecordInfo* look = TypeRegistry::Instance().Find("RenderSettings")->info;
+    for (const char* f : {"fogHeightFalloff", "sky", "skyTopColor", "moonRotation", "exposure", "bloom"})
+        EXPECT_NE(look->FindField(f), nullptr) << f;
+    const RecordInfo* light = TypeRegistry::Instance().Find("Light")->info;
+    for (const char* f : {"lightType", "spotAngle", "range"}) EXPECT_NE(light->FindField(f), nullptr) << f;
+    EXPECT_NE(TypeRegistry::Instance().Find("MeshRenderer")->info->FindField("material"), nullptr);
     const RecordInfo* ps = TypeRegistry::Instance().Find("ParticleSystem")->info;
     for (const char* m : {"Play", "Stop"}) EXPECT_NE(ps->FindMethod(m), nullptr) << m;
 }

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/content/ContentRoot.h"
+#include "engine/core/Log.h"
+#include "engine/render/MeshLibrary.h"
+#include "engine/render/ModelAsset.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/SurfaceMaterial.h"
+
+using namespace engine;
+
+TEST(ModelAsset, PartsAreMergedPosedWithTheirColourAndMaterial) {
+    const char* text = R"({"parts": [
+        {"shape": "box"},
+        {"shape": "sphere", "position": [0, 2, 0], "scale": 0.5, "color": "#ff8000", "material": "Skin"},
+        {"shape": "cylinder", "rotation": [0, 0, 90], "scale": [1, 2, 1], "color": [0.5, 0.5, 0.5]}]})";
+    std::string error;
+    const std::optional<MeshData> m = ModelAsset::Parse(text, &error);
+    ASSERT_TRUE(m) << error;
+    const size_t box = MakePrimitive(PrimitiveKind::Box).VertexCount(),
+                 sphere = MakePrimitive(PrimitiveKind::Sphere).VertexCount(),
+                 cylinder = MakePrimitive(PrimitiveKind::Cylinder).VertexCount();
+    ASSERT_EQ(m->VertexCount(), box + sphere + cylinder);
+    ASSERT_EQ(m->colors.size(), m->VertexCount());
+    for (uint32_t i : m->indices) ASSERT_LT(i, m->VertexCount());
+    EXPECT_EQ(m->colors[0], Vec4(1, 1, 1, 0));  // no material: the renderer's own
+    const Vec4 skin = m->colors[box];
+    EXPECT_NEAR(skin.y, 128.0f / 255.0f, 1e-4f);
+    EXPECT_EQ(skin.w, static_cast<float>(SurfaceMaterial::Skin));
+    // The sphere sits on top at half size; the lying cylinder (length 2 x 2) reaches x = +-2.
+    EXPECT_NEAR(m->boundsMax.y, 2.25f, 1e-3f);
+    EXPECT_NEAR(m->boundsMax.x, 2.0f, 1e-3f);
+    EXPECT_NEAR(m->boundsMin.x, -2.0f, 1e-3f);
+}
+
+TEST(ModelAsset, MalformedModelsAreRefusedNamingThePart) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"not json", "not valid JSON"},
+        {R"({"shapes": []})", "a model needs a \"parts\" list"},
+        {R"({"parts": []})", "the \"parts\" list is empty"},
+        {R"({"parts": [{"position": [0, 0, 0]}]})", "part 0: needs a \"shape\" name"},
+        {R"({"parts": [{"shape": "box"}, {"shape": "teapot"}]})", "part 1: unknown shape \"teapot\""},
+        {R"({"parts": [{"shape": "box", "position": [0, 0]}]})", "part 0: \"position\" must be three numbers"},
+        {R"({"parts": [{"shape": "box", "scale": "big"}]})", "part 0: \"scale\" must be a number or three"},
+        {R"({"parts": [{"shape": "box", "color": "#12"}]})", "part 0: \"color\" must be \"#rrggbb\" or three numbers"},
+        {R"({"parts": [{"shape": "box", "material": "Cheese"}]})", "part 0: unknown \"material\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string error;
+        EXPECT_FALSE(ModelAsset::Parse(c.text, &error));
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+// Every model the game ships loads through the library without an error line.
+TEST(ModelAsset, EveryShippedModelLoads) {
+    ContentRoot::Set("content");
+    CaptureSink log;
+    MeshLibrary lib;
+    size_t models = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("content/models")) {
+        if (entry.path().extension() != ".json") continue;
+        const std::string name = "models/" + entry.path().filename().string();
+        SCOPED_TRACE(name);
+        EXPECT_NE(lib.Resolve(name), MeshLibrary::kPlaceholder);
+        ++models;
+    }
+    EXPECT_GT(models, 0u);
+    EXPECT_EQ(log.CountSeverity(Severity::Error), 0u);
+}
