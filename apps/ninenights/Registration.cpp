@@ -117,6 +117,20 @@ void RegisterInputSteps(engine::ScriptRunner& r) {
                                          const std::string e = engine::Input::PressButton("MouseLeft");
                                          return e.empty() ? StepStatus::Done : Refused(s, e);
                                      }});
+    // Closes the full-screen ad a window shows, as a player does: the pointer moves to its close
+    // control and the left button goes down for one frame, through the same input path as a mouse.
+    r.RegisterStep("close_ad", {[](const Json& v) -> std::string { return v.is_boolean() ? "" : "expected true"; },
+                                [](const Json&, StepState& s, engine::ScriptRunner&) {
+                                    engine::AdsSystem* ads = engine::AdsSystem::Get();
+                                    engine::InputSystem* input = engine::InputSystem::Current();
+                                    if (!engine::AdOverlay::Current() || !input)
+                                        return Refused(s, "an advertisement overlay (a window), got none");
+                                    if (!ads || !ads->IsAdShowing()) return Refused(s, "an ad on screen, got none");
+                                    const engine::UiRect close = engine::AdOverlay::CloseRect(input->ScreenSize());
+                                    input->Devices().pointer = (close.min + close.max) * 0.5f;
+                                    const std::string e = engine::Input::PressButton("MouseLeft");
+                                    return e.empty() ? StepStatus::Done : Refused(s, e);
+                                }});
     r.RegisterStep("expect_pointer",
                    {[](const Json& v) -> std::string {
                         return v.is_object() && v.contains("captured") && v["captured"].is_boolean()
