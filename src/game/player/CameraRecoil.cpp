@@ -22,6 +22,7 @@ void CameraRecoil::Describe(engine::Describer<CameraRecoil>& d) {
     d.Field("ZRecoil", &CameraRecoil::ZRecoil);
     d.Field("Snapiness", &CameraRecoil::Snapiness);
     d.Field("ReturnSpeed", &CameraRecoil::ReturnSpeed);
+    d.Field("Strength", &CameraRecoil::Strength);
     // AddRecoil takes three kicks: called from code only (a bound call carries one argument).
 }
 
@@ -45,6 +46,9 @@ engine::Vec3 CameraRecoil::Slerp(const engine::Vec3& a, const engine::Vec3& b, f
 }
 
 void CameraRecoil::AddRecoil(float X, float Y, float Z) {
+    X *= Strength;
+    Y *= Strength;
+    Z *= Strength;
     XRecoil = X;
     YRecoil = Y;
     ZRecoil = Z;

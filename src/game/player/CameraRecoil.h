@@ -16,6 +16,7 @@ public:
     float XRecoil = 0.0f, YRecoil = 0.0f, ZRecoil = 0.0f;  // the last kick received, degrees
     float Snapiness = 6.0f;    // 1/seconds of physics steps: how fast the view follows the target
     float ReturnSpeed = 2.0f;  // 1/seconds: how fast the target returns to rest
+    float Strength = 1.0f;     // kicks are scaled by this (0: the player switched camera shake off)
 
     static void Describe(engine::Describer<CameraRecoil>& d);
     void OnFrame() override;

@@ -5,6 +5,7 @@
 #include "game/player/BulletHitEffect.h"
 #include "game/player/CameraRecoil.h"
 #include "game/player/CrossHair.h"
+#include "game/player/DesktopLook.h"
 #include "game/player/FirstPersonController.h"
 #include "game/player/PlayerHealth.h"
 #include "game/player/PlayerManager.h"
@@ -18,6 +19,7 @@ void RegisterPlayerTypes() {
     auto& r = engine::TypeRegistry::Instance();
     r.Register<FirstPersonController>("FirstPersonController");
     r.Register<PlayerManager>("PlayerManager");
+    r.Register<DesktopLook>("DesktopLook");
     r.Register<PlayerHealth>("PlayerHealth");
     r.Register<CameraRecoil>("CameraRecoil");
     r.Register<ZoomInOut>("ZoomInOut");
