@@ -250,56 +250,38 @@ void WeaponUpgrade::UpdateDiamonds() {
 // ---------------------------------------------------------------------------------------------
 // Purchases
 
-void WeaponUpgrade::UpdateAmmos() {
-    WeaponStats* s = Stats("UpdateAmmos");
-    GameData* data = EpisodeServices::Record("WeaponUpgrade");
-    if (!s || !data) return;
-    const int level = s->currentAmmoLevel;
-    if (level >= static_cast<int>(s->AmmoClip.size()) - 1) {
-        engine::Log::Info("Fully Upgrade");
-        Alert("Weapon fully Upgraded for ammos");
-        GameSounds::Effect(&AudioClips::Error);
-        return;
-    }
-    if (!InRange(s->PriceOfAmmos, level) || level < 0) {
-        ContentError(fmt::format("weapon {} has no PriceOfAmmos for level {}; nothing bought", WeaponIndex, level));
-        return;
-    }
-    const float price = static_cast<float>(s->PriceOfAmmos[static_cast<size_t>(level)]);
-    if (data->Diamonds >= price) {
-        s->currentAmmoLevel += 1;
-        data->Diamonds -= price;
-        CheckAmmoLevel();
-        UpdateDiamonds();
-        RefreshWeaponInHand();
-        GameSounds::Effect(&AudioClips::Upgraded);
-    } else {
-        engine::Log::Info("Not Enough Diamonds");
-        Alert("Not Enough Diamonds");
-        GameSounds::Effect(&AudioClips::Error);
-    }
-}
+void WeaponUpgrade::UpdateAmmos() { Buy(false); }
 
-void WeaponUpgrade::UpdateDamage() {
-    WeaponStats* s = Stats("UpdateDamage");
+void WeaponUpgrade::UpdateDamage() { Buy(true); }
+
+// One purchase of the next clip-size (or damage) level against its price table.
+void WeaponUpgrade::Buy(bool damage) {
+    WeaponStats* s = Stats(damage ? "UpdateDamage" : "UpdateAmmos");
     GameData* data = EpisodeServices::Record("WeaponUpgrade");
     if (!s || !data) return;
-    const int level = s->currentDamageLevel;
-    if (level >= static_cast<int>(s->Damage.size()) - 1) {
+    int& level = damage ? s->currentDamageLevel : s->currentAmmoLevel;
+    const size_t levels = damage ? s->Damage.size() : s->AmmoClip.size();
+    const std::vector<int>& prices = damage ? s->PriceOfDamage : s->PriceOfAmmos;
+    if (level >= static_cast<int>(levels) - 1) {
         engine::Log::Info("Fully Upgrade");
-        Alert("Weapon fully Upgraded for damage");
+        Alert(damage ? "Weapon fully Upgraded for damage" : "Weapon fully Upgraded for ammos");
         GameSounds::Effect(&AudioClips::Error);
         return;
     }
-    if (!InRange(s->PriceOfDamage, level) || level < 0) {
-        ContentError(fmt::format("weapon {} has no PriceOfDamage for level {}; nothing bought", WeaponIndex, level));
+    if (!InRange(prices, level) || level < 0) {
+        ContentError(fmt::format("weapon {} has no {} for level {}; nothing bought", WeaponIndex,
+                                 damage ? "PriceOfDamage" : "PriceOfAmmos", level));
         return;
     }
-    const float price = static_cast<float>(s->PriceOfDamage[static_cast<size_t>(level)]);
+    const float price = static_cast<float>(prices[static_cast<size_t>(level)]);
     if (data->Diamonds >= price) {
-        s->currentDamageLevel += 1;
+        level += 1;
         data->Diamonds -= price;
-        CheckDamageLevel();
+        if (damage) {
+            CheckDamageLevel();
+        } else {
+            CheckAmmoLevel();
+        }
         UpdateDiamonds();
         RefreshWeaponInHand();
         GameSounds::Effect(&AudioClips::Upgraded);

@@ -64,6 +64,7 @@ public:
     void OnEnable() override;
 
 private:
+    void Buy(bool damage);
     // The chosen weapon's tables; null after one content-error line.
     WeaponStats* Stats(const char* step);
     void TurnPage(int by);
