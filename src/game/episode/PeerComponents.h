@@ -1,8 +1,8 @@
 #pragma once
-// Calls into components of Parts that sit above this subsystem (chests and lock pads, panel
+// Calls into components of subsystems that sit above this one (chests and lock pads, panel
 // handlers, the advertising manager) by their registered type names, through reflection, so this
-// folder never includes their headers. A component or method that is not there (the Part has not
-// landed, or the scene has no such object) is skipped quietly: the caller decides whether that is
+// folder never includes their headers. A component or method that is not there (that subsystem is not
+// built, or the scene has no such object) is skipped quietly: the caller decides whether that is
 // an error.
 #include <optional>
 #include <string>
