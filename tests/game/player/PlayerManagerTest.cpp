@@ -289,7 +289,7 @@ TEST_F(LevelTriggerTest, TheInterstitialIsAskedForOnlyWhenTheSelectionBecomesEve
     engine::Time::SetTimeScale(1.0f);
 }
 
-// The marker of Part-later enemy direction code, as content would carry it on a trigger.
+// The enemy-direction marker of a higher subsystem, as content would carry it on a trigger.
 class FakeEnemyDirection : public engine::Component {
 public:
     bool ObjectClose = false;
