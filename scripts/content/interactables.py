@@ -4,12 +4,15 @@
     scripts/content/interactables.py        (from the source root; rewrites the generated files)
 
 Generated: content/templates/interactables_ep<N>.json (one per episode, instanced inside the
-episode's Env), content/templates/journal_panel.json and journal_inventory.json (the reading and
+episode's Env; an episode with scripts/content/episodes/ep<N>.py lays its own out there,
+see episode_module), content/templates/journal_panel.json and journal_inventory.json (the reading and
 inventory panels with every episode's journal texts) and content/sprites/journal/*.png (the
 pictures: flat coloured plates with a simple mark, drawn here). Edit the tables below, not the
 output.
 """
+import importlib.util
 import json
+import sys
 import struct
 import zlib
 from pathlib import Path
@@ -373,6 +376,28 @@ def lists(e):
         "Fuse": [f"{p}/Fuse"], "Diamonds": [f"{p}/Diamond", f"{p}/DiamondInChest"], "JumpScarObject": [f"{p}/Scare"]}
 
 
+def episode_module(e):
+    """The episode's own layout module (scripts/content/episodes/ep<N>.py), or None.
+
+    Such a module may define interactables(objects, e) returning the episode's Interactables object
+    (moved, added to or replaced), so each level's layout lives with that level."""
+    path = Path(__file__).resolve().parent / "episodes" / f"ep{e}.py"
+    if not path.exists():
+        return None
+    spec = importlib.util.spec_from_file_location(f"episode_layout_{e}", path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+def interactables(e):
+    objects = episode_objects(e)
+    module = episode_module(e)
+    if module is not None and hasattr(module, "interactables"):
+        objects = module.interactables(objects, e)
+    return objects
+
+
 def write_json(path, value):
     path.write_text(json.dumps(value, indent=1) + "\n")
 
@@ -381,13 +406,16 @@ def main():
     check_counts()
     write_pictures()
     for e in range(EPISODES):
-        write_json(CONTENT / "templates" / f"interactables_ep{e}.json", episode_objects(e))
+        write_json(CONTENT / "templates" / f"interactables_ep{e}.json", interactables(e))
     write_json(CONTENT / "templates" / "journal_panel.json", journal_panel())
     write_json(CONTENT / "templates" / "journal_inventory.json", journal_inventory())
-    if __import__("sys").argv[1:] == ["--lists"]:
+    if sys.argv[1:] == ["--lists"]:
         for e in range(EPISODES):
             print(e, json.dumps(lists(e)))
 
+
+# Lets the episode modules import this one as `interactables` for its helpers (box, node, ...).
+sys.modules.setdefault("interactables", sys.modules[__name__])
 
 if __name__ == "__main__":
     main()
