@@ -1,0 +1,56 @@
+// The finishability checks over small gameplay content folders (tests/game/checks/fixtures, written
+// by make_fixtures.py): a finishable episode passes, and each copy with one fault gets exactly the
+// line that names it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/content/ContentChecker.h"
+#include "game/SceneTypes.h"
+#include "game/checks/EpisodeChecker.h"
+
+namespace {
+
+std::vector<std::string> CheckFolder(const std::string& folder) {
+    const std::string dir = "tests/game/checks/fixtures/" + folder;
+    const auto built = engine::ContentChecker::CheckAll(dir);
+    for (const auto& e : built) ADD_FAILURE() << folder << ": the fixture itself does not build: " << e;
+    return game::EpisodeChecker::CheckAll();
+}
+
+class EpisodeCheckerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { gametest::RegisterSceneTypes(); }
+};
+
+TEST_F(EpisodeCheckerTest, AFinishableEpisodePasses) {
+    EXPECT_EQ(CheckFolder("finishable"), std::vector<std::string>{});
+}
+
+struct Fault {
+    const char* folder;
+    const char* line;  // the whole line
+};
+
+TEST_F(EpisodeCheckerTest, EachFaultIsOneLineNamingEpisodeObjectAndKey) {
+    const Fault faults[] = {
+        {"duplicate_key",
+         "scenes/GamePlay.json: episode 0: Episodes/Episode0/Env/Ammo: AmmoHandler.AmmosPrefsName \"F_Key\" is also "
+         "the flag of episode 0: Episodes/Episode0/Env/DoorKey (KeyHandler.KeyNamePrefs)"},
+        {"mismatched_pair",
+         "scenes/GamePlay.json: episode 0: Episodes/Episode0/Env/Fuse: GrabFuse.FuseNamePrefs \"F_Fuse\" differs from "
+         "FuseBoxHandler.FuseNamePrefs \"F_OtherFuse\" of its RespectiveFuseBox Episodes/Episode0/Env/FuseBox"},
+        {"wave_without_pool",
+         "scenes/GamePlay.json: episode 0: the wave's pool is empty: EnemiesPrefabs names no template"},
+        {"unreachable_end",
+         "scenes/GamePlay.json: episode 0: Episodes/Episode0/EndPoint: the end point cannot be walked to from the "
+         "last level's start GameLevels[1].PlayerPos"},
+        {"pickup_off_navmesh",
+         "scenes/GamePlay.json: episode 0: Episodes/Episode0/Env/Ammo: \"Ammo\" beyond the player's reach: 6.5 m "
+         "across and 0.5 m up from the nearest navmesh (reach: 2 m across, 1 m below to 3 m above)"},
+    };
+    for (const Fault& f : faults) EXPECT_EQ(CheckFolder(f.folder), std::vector<std::string>{f.line}) << f.folder;
+}
+
+}  // namespace
