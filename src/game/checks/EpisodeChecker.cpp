@@ -20,6 +20,7 @@
 #include "game/episode/GamePlayHandler.h"
 #include "game/episode/ObjSpawner.h"
 #include "game/episode/SpecialEventHandler.h"
+#include "game/interactables/ChestHandler.h"
 #include "game/interactables/DoorInteraction.h"
 #include "game/interactables/FuseBoxHandler.h"
 #include "game/interactables/GrabFuse.h"
@@ -103,6 +104,7 @@ public:
         fuses_ = Collect<GrabFuse>(objects_);
         boxes_ = Collect<FuseBoxHandler>(objects_);
         levers_ = Collect<LeverHandler>(objects_);
+        chests_ = Collect<ChestHandler>(objects_);
         activated_ = EpisodeContent::SetUpActivated(e);
     }
 
@@ -198,6 +200,15 @@ private:
                                       At(*b.object), Quoted(b.component->ElecticPrefs), Quoted(lever->ElecticPrefs),
                                       l->Path()));
             }
+        }
+        // The lock pad always enters three digits, compared as text.
+        for (const auto& c : chests_) {
+            const std::string& code = c.component->LockNumber;
+            const bool threeDigits =
+                code.size() == 3 && std::all_of(code.begin(), code.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+            if (c.component->isLocked && !threeDigits)
+                Error(fmt::format("{}: ChestHandler.LockNumber {} is not three digits: the lock pad never opens it",
+                                  At(*c.object), Quoted(code)));
         }
         for (const auto& l : levers_) {
             const bool powered = std::any_of(boxes_.begin(), boxes_.end(),
@@ -513,6 +524,7 @@ private:
     std::vector<Found<GrabFuse>> fuses_;
     std::vector<Found<FuseBoxHandler>> boxes_;
     std::vector<Found<LeverHandler>> levers_;
+    std::vector<Found<ChestHandler>> chests_;
     EpisodeContent::ObjectSet activated_;
     bool waveOn_ = false;
     bool endOn_ = false;

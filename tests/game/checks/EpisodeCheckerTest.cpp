@@ -46,6 +46,9 @@ TEST_F(EpisodeCheckerTest, EachFaultIsOneLineNamingEpisodeObjectAndKey) {
         {"unreachable_end",
          "scenes/GamePlay.json: episode 0: Episodes/Episode0/EndPoint: the end point cannot be walked to from the "
          "last level's start GameLevels[1].PlayerPos"},
+        {"chest_code_short",
+         "scenes/GamePlay.json: episode 0: Episodes/Episode0/Env/Chest: ChestHandler.LockNumber \"42\" is not three "
+         "digits: the lock pad never opens it"},
         {"pickup_off_navmesh",
          "scenes/GamePlay.json: episode 0: Episodes/Episode0/Env/Ammo: \"Ammo\" beyond the player's reach: 6.5 m "
          "across and 0.5 m up from the nearest navmesh (reach: 2 m across, 1 m below to 3 m above)"},
