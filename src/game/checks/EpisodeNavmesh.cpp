@@ -93,7 +93,11 @@ std::unique_ptr<EpisodeNavmesh> EpisodeNavmesh::Build(const std::vector<engine::
     engine::NavGeometry g;
     for (const engine::SceneObject* r : roots) Collect(*r, env, opened, settings.geometryMask, false, g);
     if (g.Empty()) return nullptr;
-    auto mesh = engine::NavMeshBuilder::Build(g, settings.build);
+    // The same surface as the game's; only the search budget of path queries is raised, so a long
+    // way across a large level is never cut short into a "cannot be walked".
+    engine::NavBuildSettings build = settings.build;
+    build.maxPathNodes = 65535;
+    auto mesh = engine::NavMeshBuilder::Build(g, build);
     if (!mesh) return nullptr;
     auto out = std::unique_ptr<EpisodeNavmesh>(new EpisodeNavmesh());
     out->mesh_ = std::move(mesh);
