@@ -8,6 +8,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 
 #include "engine/content/ContentRoot.h"
 #include "engine/content/ContentScenes.h"
@@ -18,6 +19,7 @@
 #include "game/checks/EpisodeNavmesh.h"
 #include "game/checks/ProgressFlagTable.h"
 #include "game/episode/GamePlayHandler.h"
+#include "game/episode/LevelTriggerHandler.h"
 #include "game/episode/ObjSpawner.h"
 #include "game/episode/SpecialEventHandler.h"
 #include "game/interactables/ChestHandler.h"
@@ -362,12 +364,8 @@ private:
     void Navigation() {
         EpisodeContent::ObjectSet opened;
         for (const auto& d : doors_) opened.insert(d.object);
-        for (const auto& l : levers_) {
-            for (const auto& g : l.component->WaterFallDoors)
-                if (g) opened.insert(g.Get());
-            if (l.component->WaterObject) opened.insert(l.component->WaterObject.Get());
-            if (l.component->WaterFall) opened.insert(l.component->WaterFall.Get());
-        }
+        for (const auto& l : levers_)
+            for (const SceneObject* part : Drained(*l.component)) opened.insert(part);
         mesh_ = EpisodeNavmesh::Build(content_.Roots(), rec_.Env.Get(), opened, nav_);
         if (!mesh_) {
             Error(Ep() + ": no navmesh could be built from the static colliders of its environment");
@@ -378,6 +376,106 @@ private:
         Checkpoints();
         WaveOnNavmesh();
         EndReachable();
+        Progression();
+    }
+
+    // The parts of a lever's drain that stop blocking once it has run.
+    static std::vector<const SceneObject*> Drained(const LeverHandler& l) {
+        std::vector<const SceneObject*> out;
+        for (const auto& g : l.WaterFallDoors)
+            if (g) out.push_back(g.Get());
+        if (l.WaterObject) out.push_back(l.WaterObject.Get());
+        if (l.WaterFall) out.push_back(l.WaterFall.Get());
+        return out;
+    }
+
+    // The checks above walk with every door open. Here doors stay shut until one of their keys can
+    // be walked to, and a lever's gates until the lever, a fuse box powering it and that box's fuse
+    // can: from level 0's start, and from the next level's start once a level trigger that plays a
+    // cinematic (and so places the player there) is reached. A door or gate that never opens this
+    // way, though its key or lever lies on the navmesh, has its key behind itself or behind another
+    // door that never opens.
+    void Progression() {
+        std::vector<Found<DoorInteraction>> locked;
+        for (const auto& d : doors_)
+            if (d.component->isLocked) locked.push_back(d);
+        std::vector<Found<LeverHandler>> gated;
+        for (const auto& l : levers_)
+            if (!Drained(*l.component).empty()) gated.push_back(l);
+        if (locked.empty() && gated.empty()) return;
+        if (rec_.GameLevels.empty() || !starts_.front()) return;
+        std::set<const SceneObject*> open, drained;
+        std::unique_ptr<EpisodeNavmesh> mesh;
+        std::vector<Vec3> from;
+        auto reached = [&](const SceneObject& o) {
+            const auto points = mesh->Around(ReachPoint(o));
+            return std::any_of(from.begin(), from.end(), [&](const Vec3& s) { return mesh->Reaches(s, points); });
+        };
+        for (size_t round = 0; round <= locked.size() + gated.size(); ++round) {
+            EpisodeContent::ObjectSet opened;
+            for (const auto& d : doors_)
+                if (!d.component->isLocked || open.count(d.object)) opened.insert(d.object);
+            for (const auto& l : gated)
+                if (drained.count(l.object))
+                    for (const SceneObject* part : Drained(*l.component)) opened.insert(part);
+            mesh = EpisodeNavmesh::Build(content_.Roots(), rec_.Env.Get(), opened, nav_);
+            if (!mesh) return;
+            from.assign(1, *starts_.front());
+            for (size_t i = 0; i + 1 < rec_.GameLevels.size() && i < rec_.LvlTriggers.size(); ++i) {
+                const SceneObject* lt = rec_.LvlTriggers[i].Get();
+                const auto* cine = lt ? lt->GetComponent<LevelTriggerHandler>() : nullptr;
+                const auto box = lt ? TriggerVolume(*lt) : std::nullopt;
+                if (!cine || !cine->HasCinematics || !box || !starts_[i + 1]) continue;
+                const auto points = mesh->PointsIn(*box);
+                if (std::any_of(from.begin(), from.end(), [&](const Vec3& s) { return mesh->Reaches(s, points); }))
+                    from.push_back(*starts_[i + 1]);
+            }
+            bool changed = false;
+            for (const auto& d : locked)
+                if (!open.count(d.object) && std::any_of(keys_.begin(), keys_.end(), [&](const auto& k) {
+                        return Lists(k.component->RespectiveDoors, d.object) &&
+                               EpisodeContent::InPlay(*k.object, activated_) && reached(*k.object);
+                    })) {
+                    open.insert(d.object);
+                    changed = true;
+                }
+            for (const auto& l : gated)
+                if (!drained.count(l.object) && reached(*l.object) && Powered(*l.object, reached)) {
+                    drained.insert(l.object);
+                    changed = true;
+                }
+            if (!changed) break;
+        }
+        for (const auto& d : locked) {
+            if (open.count(d.object)) continue;
+            for (const auto& k : keys_)
+                if (Lists(k.component->RespectiveDoors, d.object) && EpisodeContent::InPlay(*k.object, activated_) &&
+                    !PointsNear(*k.object).empty()) {
+                    Error(fmt::format("{}: the locked door never opens: its key {} can only be reached through "
+                                      "doors that are still locked",
+                                      At(*d.object), k.object->Path()));
+                    break;
+                }
+        }
+        for (const auto& l : gated)
+            if (!drained.count(l.object) && !PointsNear(*l.object).empty() && Powered(*l.object, [&](const SceneObject& o) {
+                    return !PointsNear(o).empty();
+                }))
+                Error(fmt::format("{}: the lever's gates never open: the lever, its fuse box or the fuse can only be "
+                                  "reached through doors that are still locked",
+                                  At(*l.object)));
+    }
+
+    // Some fuse box listing the lever, and a fuse feeding that box, pass `ok`.
+    template <class Ok>
+    bool Powered(const SceneObject& lever, const Ok& ok) const {
+        return std::any_of(boxes_.begin(), boxes_.end(), [&](const auto& b) {
+            return Lists(b.component->Levers, &lever) && ok(*b.object) &&
+                   std::any_of(fuses_.begin(), fuses_.end(), [&](const auto& f) {
+                       return f.component->RespectiveFuseBox.Get() == b.object &&
+                              EpisodeContent::InPlay(*f.object, activated_) && ok(*f.object);
+                   });
+        });
     }
 
     // Distance words for a point off the navmesh.
@@ -428,10 +526,7 @@ private:
                            [&](const auto& s) { return s && mesh_->Reaches(*s, targets); });
     }
 
-    std::vector<Vec3> PointsNear(const SceneObject& o) const {
-        if (auto p = mesh_->Near(ReachPoint(o))) return {*p};
-        return {};
-    }
+    std::vector<Vec3> PointsNear(const SceneObject& o) const { return mesh_->Around(ReachPoint(o)); }
 
     void Checkpoints() {
         for (size_t i = 0; i + 1 < rec_.GameLevels.size() && i < rec_.LvlTriggers.size(); ++i) {

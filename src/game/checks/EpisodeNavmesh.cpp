@@ -115,6 +115,24 @@ std::optional<Vec3> EpisodeNavmesh::Near(const Vec3& point) const {
     return hit->position;
 }
 
+std::vector<Vec3> EpisodeNavmesh::Around(const Vec3& point) const {
+    std::vector<Vec3> out;
+    // Samples look from the middle of the reach's height band.
+    const float mid = point.y - 0.5f * (kAbove - kBelow);
+    const float half = 0.5f * (kAbove + kBelow);
+    for (int i = -2; i <= 2; ++i)
+        for (int k = -2; k <= 2; ++k) {
+            const Vec3 at(point.x + kReach * 0.5f * static_cast<float>(i), mid, point.z + kReach * 0.5f * static_cast<float>(k));
+            auto hit = mesh_->SamplePosition(at, half + 0.5f);
+            if (!hit) continue;
+            const float dy = point.y - hit->position.y;
+            if (Horizontal(point, hit->position) > kReach || dy < -kBelow || dy > kAbove) continue;
+            if (std::none_of(out.begin(), out.end(), [&](const Vec3& p) { return glm::distance(p, hit->position) < 0.5f; }))
+                out.push_back(hit->position);
+        }
+    return out;
+}
+
 std::optional<float> EpisodeNavmesh::HorizontalDistance(const Vec3& point) const {
     auto hit = mesh_->SamplePosition(point, 20.0f);
     if (!hit) return std::nullopt;

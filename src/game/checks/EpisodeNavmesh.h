@@ -43,6 +43,9 @@ public:
 
     // The surface point within reach of `point` (see kReach), or nothing.
     std::optional<engine::Vec3> Near(const engine::Vec3& point) const;
+    // Surface points within reach of `point` all around it (about a metre apart): where a player
+    // could stand to touch it. The nearest point alone may be the top of the crate it lies on.
+    std::vector<engine::Vec3> Around(const engine::Vec3& point) const;
     // Horizontal distance to the nearest surface within 20 m, for messages; nothing beyond.
     std::optional<float> HorizontalDistance(const engine::Vec3& point) const;
     // Surface points a player standing there would be inside `box` (its footprint widened by the

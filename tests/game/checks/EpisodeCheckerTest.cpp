@@ -46,6 +46,9 @@ TEST_F(EpisodeCheckerTest, EachFaultIsOneLineNamingEpisodeObjectAndKey) {
         {"unreachable_end",
          "scenes/GamePlay.json: episode 0: Episodes/Episode0/EndPoint: the end point cannot be walked to from the "
          "last level's start GameLevels[1].PlayerPos"},
+        {"key_behind_its_door",
+         "scenes/GamePlay.json: episode 0: Episodes/Episode0/Env/DoorWall/Door: the locked door never opens: its key "
+         "Episodes/Episode0/Env/DoorKey can only be reached through doors that are still locked"},
         {"chest_code_short",
          "scenes/GamePlay.json: episode 0: Episodes/Episode0/Env/Chest: ChestHandler.LockNumber \"42\" is not three "
          "digits: the lock pad never opens it"},
