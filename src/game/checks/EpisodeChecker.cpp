@@ -452,7 +452,7 @@ private:
                 if (Lists(k.component->RespectiveDoors, d.object) && EpisodeContent::InPlay(*k.object, activated_) &&
                     !PointsNear(*k.object).empty()) {
                     Error(fmt::format("{}: the locked door never opens: its key {} can only be reached through "
-                                      "doors that are still locked",
+                                      "doors or gates that are still shut",
                                       At(*d.object), k.object->Path()));
                     break;
                 }
@@ -462,7 +462,7 @@ private:
                     return !PointsNear(o).empty();
                 }))
                 Error(fmt::format("{}: the lever's gates never open: the lever, its fuse box or the fuse can only be "
-                                  "reached through doors that are still locked",
+                                  "reached through doors or gates that are still shut",
                                   At(*l.object)));
     }
 

@@ -48,7 +48,10 @@ TEST_F(EpisodeCheckerTest, EachFaultIsOneLineNamingEpisodeObjectAndKey) {
          "last level's start GameLevels[1].PlayerPos"},
         {"key_behind_its_door",
          "scenes/GamePlay.json: episode 0: Episodes/Episode0/Env/DoorWall/Door: the locked door never opens: its key "
-         "Episodes/Episode0/Env/DoorKey can only be reached through doors that are still locked"},
+         "Episodes/Episode0/Env/DoorKey can only be reached through doors or gates that are still shut"},
+        {"fuse_behind_its_gate",
+         "scenes/GamePlay.json: episode 0: Episodes/Episode0/Env/Lever: the lever's gates never open: the lever, its "
+         "fuse box or the fuse can only be reached through doors or gates that are still shut"},
         {"chest_code_short",
          "scenes/GamePlay.json: episode 0: Episodes/Episode0/Env/Chest: ChestHandler.LockNumber \"42\" is not three "
          "digits: the lock pad never opens it"},
