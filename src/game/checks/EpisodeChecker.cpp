@@ -366,7 +366,8 @@ private:
         for (const auto& d : doors_) opened.insert(d.object);
         for (const auto& l : levers_)
             for (const SceneObject* part : Drained(*l.component)) opened.insert(part);
-        mesh_ = EpisodeNavmesh::Build(content_.Roots(), rec_.Env.Get(), opened, nav_);
+        opened_ = opened;
+        mesh_ = EpisodeNavmesh::Build(content_.Roots(), {rec_.Env.Get()}, opened, nav_);
         if (!mesh_) {
             Error(Ep() + ": no navmesh could be built from the static colliders of its environment");
             return;
@@ -418,7 +419,7 @@ private:
             for (const auto& l : gated)
                 if (drained.count(l.object))
                     for (const SceneObject* part : Drained(*l.component)) opened.insert(part);
-            mesh = EpisodeNavmesh::Build(content_.Roots(), rec_.Env.Get(), opened, nav_);
+            mesh = EpisodeNavmesh::Build(content_.Roots(), {rec_.Env.Get()}, opened, nav_);
             if (!mesh) return;
             from.assign(1, *starts_.front());
             for (size_t i = 0; i + 1 < rec_.GameLevels.size() && i < rec_.LvlTriggers.size(); ++i) {
@@ -559,12 +560,34 @@ private:
             Error(fmt::format("{}: the wave trigger's volume does not reach the navmesh", At(*trigger)));
         else if (!FromSomeStart(points))
             Error(fmt::format("{}: the wave trigger cannot be walked to from any level's start", At(*trigger)));
+        WaveArena(*trigger, *box, opened_);
         for (const auto& k : keys_)
             if (k.component->ActiveSpecialEvent && EpisodeContent::InPlay(*k.object, activated_)) {
                 const auto near = PointsNear(*k.object);
                 if (!near.empty() && !FromSomeStart(near))
                     Error(fmt::format("{}: this wave key cannot be walked to from any level's start", At(*k.object)));
             }
+    }
+
+    // While the wave runs its blockers are up: every spawn point must still lead to the trigger the
+    // player stands in, or its enemies never reach the player and the wave never ends.
+    void WaveArena(const SceneObject& trigger, const WorldBox& box, const EpisodeContent::ObjectSet& opened) {
+        const auto* handler = trigger.GetComponent<SpecialEventHandler>();
+        if (!handler || handler->WaveBlockers.empty()) return;
+        EpisodeContent::ObjectSet on{rec_.Env.Get(), &trigger};
+        for (const auto& b : handler->WaveBlockers)
+            if (b) on.insert(b.Get());
+        const auto arena = EpisodeNavmesh::Build(content_.Roots(), on, opened, nav_);
+        if (!arena) return;
+        const auto points = arena->PointsIn(box);
+        for (size_t i = 0; i < rec_.SpawnPoints.size(); ++i) {
+            const SceneObject* s = rec_.SpawnPoints[i].Get();
+            const auto from = s ? arena->Near(s->Transform().Position()) : std::nullopt;
+            if (from && !arena->Reaches(*from, points))
+                Error(fmt::format("{}: SpawnPoints[{}] cannot walk to the wave trigger while the wave's blockers are "
+                                  "up: its enemies never reach the player",
+                                  At(*s), i));
+        }
     }
 
     void EndReachable() {
@@ -627,6 +650,7 @@ private:
     std::vector<const SceneObject*> endKeys_;
     std::vector<const SceneObject*> endDoors_;
     std::unique_ptr<EpisodeNavmesh> mesh_;
+    EpisodeContent::ObjectSet opened_;  // what opens or drains in play
     std::vector<std::optional<Vec3>> starts_;
 };
 

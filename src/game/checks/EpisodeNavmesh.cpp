@@ -69,16 +69,15 @@ void AddCollider(const engine::Collider& c, engine::NavGeometry& g) {
 
 // Static (no rigid body on it or above it), solid, switched on, on a geometry layer: the colliders
 // the physics layer gives the navmesh.
-void Collect(const engine::SceneObject& o, const engine::SceneObject* env,
-             const std::unordered_set<const engine::SceneObject*>& opened, uint32_t mask, bool underBody,
-             engine::NavGeometry& g) {
-    if (!o.ActiveSelf() && &o != env) return;
+void Collect(const engine::SceneObject& o, const EpisodeNavmesh::ObjectSet& switchedOn,
+             const EpisodeNavmesh::ObjectSet& opened, uint32_t mask, bool underBody, engine::NavGeometry& g) {
+    if (!o.ActiveSelf() && !switchedOn.count(&o)) return;
     if (opened.count(&o)) return;
     underBody = underBody || o.GetComponent<engine::RigidBody>() != nullptr;
     if (!underBody && (mask & (1u << o.Layer())))
         for (engine::Collider* c : o.GetComponents<engine::Collider>())
             if (c->Enabled() && !c->IsTrigger() && !dynamic_cast<engine::CharacterController*>(c)) AddCollider(*c, g);
-    for (size_t i = 0; i < o.ChildCount(); ++i) Collect(o.Child(i), env, opened, mask, underBody, g);
+    for (size_t i = 0; i < o.ChildCount(); ++i) Collect(o.Child(i), switchedOn, opened, mask, underBody, g);
 }
 
 float Horizontal(const Vec3& a, const Vec3& b) {
@@ -87,11 +86,11 @@ float Horizontal(const Vec3& a, const Vec3& b) {
 }  // namespace
 
 std::unique_ptr<EpisodeNavmesh> EpisodeNavmesh::Build(const std::vector<engine::SceneObject*>& roots,
-                                                      const engine::SceneObject* env,
+                                                      const ObjectSet& switchedOn,
                                                       const std::unordered_set<const engine::SceneObject*>& opened,
                                                       const engine::NavSettings& settings) {
     engine::NavGeometry g;
-    for (const engine::SceneObject* r : roots) Collect(*r, env, opened, settings.geometryMask, false, g);
+    for (const engine::SceneObject* r : roots) Collect(*r, switchedOn, opened, settings.geometryMask, false, g);
     if (g.Empty()) return nullptr;
     // The same surface as the game's; only the search budget of path queries is raised, so a long
     // way across a large level is never cut short into a "cannot be walked".

@@ -34,10 +34,13 @@ public:
     static constexpr float kBelow = 1.0f;
     static constexpr float kAbove = 3.0f;
 
-    // Builds from the scene roots with `env` switched on; objects in `opened` (and below them) are
-    // left out. Null when no navmesh could be built (the builder has logged why).
+    using ObjectSet = std::unordered_set<const engine::SceneObject*>;
+
+    // Builds from the scene roots with the `switchedOn` objects active (the environment; the wave's
+    // blockers); objects in `opened` (and below them) are left out. Null when no navmesh could be
+    // built (the builder has logged why).
     static std::unique_ptr<EpisodeNavmesh> Build(const std::vector<engine::SceneObject*>& roots,
-                                                 const engine::SceneObject* env,
+                                                 const ObjectSet& switchedOn,
                                                  const std::unordered_set<const engine::SceneObject*>& opened,
                                                  const engine::NavSettings& settings);
 

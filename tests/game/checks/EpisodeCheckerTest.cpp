@@ -52,6 +52,9 @@ TEST_F(EpisodeCheckerTest, EachFaultIsOneLineNamingEpisodeObjectAndKey) {
         {"fuse_behind_its_gate",
          "scenes/GamePlay.json: episode 0: Episodes/Episode0/Env/Lever: the lever's gates never open: the lever, its "
          "fuse box or the fuse can only be reached through doors or gates that are still shut"},
+        {"spawn_outside_arena",
+         "scenes/GamePlay.json: episode 0: Episodes/Episode0/SpawnPoints/Spawn1: SpawnPoints[1] cannot walk to the "
+         "wave trigger while the wave's blockers are up: its enemies never reach the player"},
         {"chest_code_short",
          "scenes/GamePlay.json: episode 0: Episodes/Episode0/Env/Chest: ChestHandler.LockNumber \"42\" is not three "
          "digits: the lock pad never opens it"},
