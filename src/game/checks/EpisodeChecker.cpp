@@ -445,7 +445,7 @@ private:
                     drained.insert(l.object);
                     changed = true;
                 }
-            if (!changed) break;
+            if (!changed || (open.size() == locked.size() && drained.size() == gated.size())) break;
         }
         for (const auto& d : locked) {
             if (open.count(d.object)) continue;
