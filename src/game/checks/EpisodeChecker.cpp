@@ -1,9 +1,9 @@
 #include "game/checks/EpisodeChecker.h"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <array>
 #include <filesystem>
-#include <fmt/format.h>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -37,8 +37,9 @@ using engine::Vec3;
 using Episode = EpisodeContent::Episode;
 
 // The tags the player's interaction ray answers to.
-constexpr std::array<std::string_view, 13> kInteractableTags{
-    "Door", "Key", "Ammo", "Chest", "Weapon", "Medi", "Journal", "Fuse", "FuseBox", "Lever", "Shop", "Diamond", "Cat"};
+constexpr std::array<std::string_view, 13> kInteractableTags{"Door", "Key",     "Ammo", "Chest",   "Weapon",
+                                                             "Medi", "Journal", "Fuse", "FuseBox", "Lever",
+                                                             "Shop", "Diamond", "Cat"};
 
 template <class T>
 struct Found {
@@ -91,8 +92,9 @@ class EpisodeCheck {
 public:
     // `killCounted` remembers, per template name, whether its copies count as wave kills (templates
     // are shared by the episodes' pools).
-    EpisodeCheck(const EpisodeContent& content, const Episode& e, int totalLevels, const engine::NavSettings& nav,
-                 std::map<std::string, bool>& killCounted, std::vector<std::string>& errors)
+    EpisodeCheck(const EpisodeContent& content, const Episode& e, int totalLevels,
+                 const engine::NavSettings& nav, std::map<std::string, bool>& killCounted,
+                 std::vector<std::string>& errors)
         : content_(content),
           e_(e),
           rec_(*e.record),
@@ -115,6 +117,7 @@ public:
             Error(content_.Where(e_) + ": Env is not set; the episode has no environment to play in");
             return;
         }
+        Record();
         Pairs();
         Wave();
         Levels();
@@ -128,6 +131,46 @@ private:
     std::string Ep() const { return content_.Where(e_); }
     std::string Other(const SceneObject& o) const { return content_.Locate(o); }
     bool Mine(const SceneObject& o) const { return content_.EpisodeOf(o) == &e_; }
+
+    // ---- The episode's record names its own objects ---------------------------------------------
+    void Record() {
+        auto own = [&](const engine::Ref<SceneObject>& ref, const std::string& field) {
+            const SceneObject* o = ref.Get();
+            if (o && !Mine(*o))
+                Error(fmt::format("{}: {} {} is not part of this episode", Ep(), field, Other(*o)));
+        };
+        const std::pair<const char*, const Episodes::Objects*> lists[] = {
+            {"Keys", &rec_.Keys},
+            {"Ammos", &rec_.Ammos},
+            {"LvlTriggers", &rec_.LvlTriggers},
+            {"Weapons", &rec_.Weapons},
+            {"Chests", &rec_.Chests},
+            {"MedicBox", &rec_.MedicBox},
+            {"Journals", &rec_.Journals},
+            {"Fuse", &rec_.Fuse},
+            {"Diamonds", &rec_.Diamonds},
+            {"supportingEnemies", &rec_.supportingEnemies},
+            {"Waypoints", &rec_.Waypoints},
+            {"JumpScarObject", &rec_.JumpScarObject},
+            {"SpawnPoints", &rec_.SpawnPoints}};
+        for (const auto& [name, list] : lists)
+            for (size_t i = 0; i < list->size(); ++i) own((*list)[i], fmt::format("{}[{}]", name, i));
+        own(rec_.SpecialsEventTrigger, "SpecialsEventTrigger");
+        own(rec_.SpecialEventCinematci, "SpecialEventCinematci");
+        own(rec_.EndPoint, "EndPoint");
+        own(rec_.Cat, "Cat");
+        for (size_t i = 0; i < rec_.GameLevels.size(); ++i) {
+            own(rec_.GameLevels[i].PlayerPos, fmt::format("GameLevels[{}].PlayerPos", i));
+            own(rec_.GameLevels[i].cinematics, fmt::format("GameLevels[{}].cinematics", i));
+        }
+        // The kills end only the wave of the episode's SpecialsEventTrigger.
+        for (const auto& w : Collect<SpecialEventHandler>(objects_))
+            if (w.object != rec_.SpecialsEventTrigger.Get())
+                Error(fmt::format(
+                    "{}: a SpecialEventHandler that is not the episode's SpecialsEventTrigger: its wave "
+                    "would never end",
+                    At(*w.object)));
+    }
 
     // ---- Keys and doors, fuses and fuse boxes, levers ------------------------------------------
     void Pairs() {
@@ -143,21 +186,25 @@ private:
                 if (!door)
                     Error(fmt::format("{}: {} {} has no DoorInteraction", At(*k.object), field, Other(*d)));
                 else if (!Mine(*d))
-                    Error(fmt::format("{}: {} {} is a door of another episode", At(*k.object), field, Other(*d)));
+                    Error(fmt::format("{}: {} {} is a door of another episode", At(*k.object), field,
+                                      Other(*d)));
                 else if (door->KeyNamePrefs != k.component->KeyNamePrefs)
-                    Error(fmt::format("{}: KeyHandler.KeyNamePrefs {} differs from DoorInteraction.KeyNamePrefs {} of "
-                                      "its door {}",
-                                      At(*k.object), Quoted(k.component->KeyNamePrefs), Quoted(door->KeyNamePrefs),
-                                      d->Path()));
+                    Error(fmt::format(
+                        "{}: KeyHandler.KeyNamePrefs {} differs from DoorInteraction.KeyNamePrefs {} of "
+                        "its door {}",
+                        At(*k.object), Quoted(k.component->KeyNamePrefs), Quoted(door->KeyNamePrefs),
+                        d->Path()));
             }
         for (const auto& d : doors_) {
             if (!d.component->isLocked) continue;
-            const bool opened = std::any_of(keys_.begin(), keys_.end(),
-                                            [&](const auto& k) { return Lists(k.component->RespectiveDoors, d.object); });
+            const bool opened = std::any_of(keys_.begin(), keys_.end(), [&](const auto& k) {
+                return Lists(k.component->RespectiveDoors, d.object);
+            });
             if (!opened)
-                Error(fmt::format("{}: locked door (DoorInteraction.KeyNamePrefs {}) that no KeyHandler of the "
-                                  "episode lists in RespectiveDoors: it never opens",
-                                  At(*d.object), Quoted(d.component->KeyNamePrefs)));
+                Error(
+                    fmt::format("{}: locked door (DoorInteraction.KeyNamePrefs {}) that no KeyHandler of the "
+                                "episode lists in RespectiveDoors: it never opens",
+                                At(*d.object), Quoted(d.component->KeyNamePrefs)));
         }
         for (const auto& f : fuses_) {
             const SceneObject* b = f.component->RespectiveFuseBox.Get();
@@ -167,23 +214,27 @@ private:
             }
             const auto* box = b->GetComponent<FuseBoxHandler>();
             if (!box)
-                Error(fmt::format("{}: GrabFuse.RespectiveFuseBox {} has no FuseBoxHandler", At(*f.object), Other(*b)));
-            else if (!Mine(*b))
-                Error(fmt::format("{}: GrabFuse.RespectiveFuseBox {} is a fuse box of another episode", At(*f.object),
+                Error(fmt::format("{}: GrabFuse.RespectiveFuseBox {} has no FuseBoxHandler", At(*f.object),
                                   Other(*b)));
+            else if (!Mine(*b))
+                Error(fmt::format("{}: GrabFuse.RespectiveFuseBox {} is a fuse box of another episode",
+                                  At(*f.object), Other(*b)));
             else if (box->FuseNamePrefs != f.component->FuseNamePrefs)
-                Error(fmt::format("{}: GrabFuse.FuseNamePrefs {} differs from FuseBoxHandler.FuseNamePrefs {} of its "
-                                  "RespectiveFuseBox {}",
-                                  At(*f.object), Quoted(f.component->FuseNamePrefs), Quoted(box->FuseNamePrefs),
-                                  b->Path()));
+                Error(fmt::format(
+                    "{}: GrabFuse.FuseNamePrefs {} differs from FuseBoxHandler.FuseNamePrefs {} of its "
+                    "RespectiveFuseBox {}",
+                    At(*f.object), Quoted(f.component->FuseNamePrefs), Quoted(box->FuseNamePrefs),
+                    b->Path()));
         }
         for (const auto& b : boxes_) {
-            const bool fed = std::any_of(fuses_.begin(), fuses_.end(),
-                                         [&](const auto& f) { return f.component->RespectiveFuseBox.Get() == b.object; });
+            const bool fed = std::any_of(fuses_.begin(), fuses_.end(), [&](const auto& f) {
+                return f.component->RespectiveFuseBox.Get() == b.object;
+            });
             if (!fed)
-                Error(fmt::format("{}: no GrabFuse of the episode has this fuse box as RespectiveFuseBox: it is "
-                                  "never powered",
-                                  At(*b.object)));
+                Error(fmt::format(
+                    "{}: no GrabFuse of the episode has this fuse box as RespectiveFuseBox: it is "
+                    "never powered",
+                    At(*b.object)));
             for (size_t i = 0; i < b.component->Levers.size(); ++i) {
                 const SceneObject* l = b.component->Levers[i].Get();
                 const std::string field = fmt::format("FuseBoxHandler.Levers[{}]", i);
@@ -195,29 +246,35 @@ private:
                 if (!lever)
                     Error(fmt::format("{}: {} {} has no LeverHandler", At(*b.object), field, Other(*l)));
                 else if (!Mine(*l))
-                    Error(fmt::format("{}: {} {} is a lever of another episode", At(*b.object), field, Other(*l)));
+                    Error(fmt::format("{}: {} {} is a lever of another episode", At(*b.object), field,
+                                      Other(*l)));
                 else if (lever->ElecticPrefs != b.component->ElecticPrefs)
-                    Error(fmt::format("{}: FuseBoxHandler.ElecticPrefs {} differs from LeverHandler.ElecticPrefs {} of "
-                                      "its lever {}",
-                                      At(*b.object), Quoted(b.component->ElecticPrefs), Quoted(lever->ElecticPrefs),
-                                      l->Path()));
+                    Error(fmt::format(
+                        "{}: FuseBoxHandler.ElecticPrefs {} differs from LeverHandler.ElecticPrefs {} of "
+                        "its lever {}",
+                        At(*b.object), Quoted(b.component->ElecticPrefs), Quoted(lever->ElecticPrefs),
+                        l->Path()));
             }
         }
         // The lock pad always enters three digits, compared as text.
         for (const auto& c : chests_) {
             const std::string& code = c.component->LockNumber;
-            const bool threeDigits =
-                code.size() == 3 && std::all_of(code.begin(), code.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+            const bool threeDigits = code.size() == 3 && std::all_of(code.begin(), code.end(), [](char ch) {
+                                         return ch >= '0' && ch <= '9';
+                                     });
             if (c.component->isLocked && !threeDigits)
-                Error(fmt::format("{}: ChestHandler.LockNumber {} is not three digits: the lock pad never opens it",
-                                  At(*c.object), Quoted(code)));
+                Error(fmt::format(
+                    "{}: ChestHandler.LockNumber {} is not three digits: the lock pad never opens it",
+                    At(*c.object), Quoted(code)));
         }
         for (const auto& l : levers_) {
-            const bool powered = std::any_of(boxes_.begin(), boxes_.end(),
-                                             [&](const auto& b) { return Lists(b.component->Levers, l.object); });
+            const bool powered = std::any_of(boxes_.begin(), boxes_.end(), [&](const auto& b) {
+                return Lists(b.component->Levers, l.object);
+            });
             if (!powered)
-                Error(fmt::format("{}: no FuseBoxHandler of the episode lists this lever in Levers: it is never powered",
-                                  At(*l.object)));
+                Error(fmt::format(
+                    "{}: no FuseBoxHandler of the episode lists this lever in Levers: it is never powered",
+                    At(*l.object)));
         }
     }
 
@@ -229,20 +286,23 @@ private:
         const SceneObject* trigger = rec_.SpecialsEventTrigger.Get();
         if (!trigger) {
             for (const SceneObject* k : waveKeys)
-                Error(fmt::format("{}: KeyHandler.ActiveSpecialEvent is set but the episode has no "
-                                  "SpecialsEventTrigger",
-                                  At(*k)));
+                Error(
+                    fmt::format("{}: KeyHandler.ActiveSpecialEvent is set but the episode has no "
+                                "SpecialsEventTrigger",
+                                At(*k)));
             return;
         }
         const bool atSetUp = e_.index == 6 || e_.index == 8;
         waveOn_ = atSetUp || !waveKeys.empty();
         if (waveOn_) activated_.insert(trigger);
         if (!waveOn_)
-            Error(fmt::format("{}: the wave trigger is never switched on: only episodes 6 and 8 start theirs at "
-                              "set-up, and no KeyHandler of the episode has ActiveSpecialEvent",
-                              At(*trigger)));
+            Error(fmt::format(
+                "{}: the wave trigger is never switched on: only episodes 6 and 8 start theirs at "
+                "set-up, and no KeyHandler of the episode has ActiveSpecialEvent",
+                At(*trigger)));
         if (!TriggerVolume(*trigger))
-            Error(fmt::format("{}: the wave trigger has no trigger collider: the player never sets it off", At(*trigger)));
+            Error(fmt::format("{}: the wave trigger has no trigger collider: the player never sets it off",
+                              At(*trigger)));
         const auto* handler = trigger->GetComponent<SpecialEventHandler>();
         if (!handler) {
             Error(fmt::format("{}: the SpecialsEventTrigger has no SpecialEventHandler", At(*trigger)));
@@ -258,7 +318,8 @@ private:
         if (rec_.EnemiesPrefabs.empty())
             Error(Ep() + ": the wave's pool is empty: EnemiesPrefabs names no template");
         if (rec_.Enemiesmultiplier < 1)
-            Error(fmt::format("{}: Enemiesmultiplier is {}: the wave's pool is empty", Ep(), rec_.Enemiesmultiplier));
+            Error(fmt::format("{}: Enemiesmultiplier is {}: the wave's pool is empty", Ep(),
+                              rec_.Enemiesmultiplier));
         for (size_t i = 0; i < rec_.EnemiesPrefabs.size(); ++i) {
             const engine::TemplateRef& t = rec_.EnemiesPrefabs[i];
             if (!t) {
@@ -266,11 +327,13 @@ private:
                 continue;
             }
             if (!CountsKills(*t))
-                Error(fmt::format("{}: EnemiesPrefabs[{}] {} has no AIHealth: its deaths are not counted and the wave "
-                                  "never ends",
-                                  Ep(), i, Quoted(t->Name())));
+                Error(fmt::format(
+                    "{}: EnemiesPrefabs[{}] {} has no AIHealth: its deaths are not counted and the wave "
+                    "never ends",
+                    Ep(), i, Quoted(t->Name())));
         }
-        if (rec_.SpawnPoints.empty()) Error(Ep() + ": SpawnPoints is empty: the wave has nowhere to release enemies");
+        if (rec_.SpawnPoints.empty())
+            Error(Ep() + ": SpawnPoints is empty: the wave has nowhere to release enemies");
         for (size_t i = 0; i < rec_.SpawnPoints.size(); ++i)
             if (!rec_.SpawnPoints[i]) Error(fmt::format("{}: SpawnPoints[{}] is empty", Ep(), i));
     }
@@ -294,19 +357,22 @@ private:
         }
         for (size_t i = 0; i < n; ++i)
             if (!rec_.GameLevels[i].PlayerPos)
-                Error(fmt::format("{}: GameLevels[{}].PlayerPos is empty: level {} has no start", Ep(), i, i));
+                Error(
+                    fmt::format("{}: GameLevels[{}].PlayerPos is empty: level {} has no start", Ep(), i, i));
         for (size_t i = 0; i + 1 < n; ++i) {
             const SceneObject* lt = i < rec_.LvlTriggers.size() ? rec_.LvlTriggers[i].Get() : nullptr;
             if (!lt) {
-                Error(fmt::format("{}: LvlTriggers[{}] is missing: level {} has no checkpoint to level {}", Ep(), i, i,
-                                  i + 1));
+                Error(fmt::format("{}: LvlTriggers[{}] is missing: level {} has no checkpoint to level {}",
+                                  Ep(), i, i, i + 1));
                 continue;
             }
             if (lt->Tag() != "LT")
-                Error(fmt::format("{}: level trigger tagged {}: the player passes a checkpoint only in a volume "
-                                  "tagged \"LT\"",
-                                  At(*lt), Quoted(lt->Tag())));
-            if (!TriggerVolume(*lt)) Error(fmt::format("{}: level trigger without a trigger collider", At(*lt)));
+                Error(fmt::format(
+                    "{}: level trigger tagged {}: the player passes a checkpoint only in a volume "
+                    "tagged \"LT\"",
+                    At(*lt), Quoted(lt->Tag())));
+            if (!TriggerVolume(*lt))
+                Error(fmt::format("{}: level trigger without a trigger collider", At(*lt)));
         }
         // Checkpoints passed in a row from level 0; the last one passed decides where a restart
         // resumes (levelsCompleted, at most totallevels), which must be a level of GameLevels.
@@ -315,9 +381,10 @@ private:
         if (totalLevels_ >= 0) {
             const size_t resumes = std::min(chain, static_cast<size_t>(totalLevels_));
             if (resumes >= n)
-                Error(fmt::format("{}: passing LvlTriggers[{}] saves level {} as reached (totallevels is {}), but "
-                                  "GameLevels has only {} levels: a restart there finds no level",
-                                  Ep(), resumes - 1, resumes, totalLevels_, n));
+                Error(fmt::format(
+                    "{}: passing LvlTriggers[{}] saves level {} as reached (totallevels is {}), but "
+                    "GameLevels has only {} levels: a restart there finds no level",
+                    Ep(), resumes - 1, resumes, totalLevels_, n));
         }
     }
 
@@ -331,33 +398,39 @@ private:
             endOn_ = endAtSetUp_ || !endKeys_.empty();
             if (endOn_) activated_.insert(end);
             if (end->Tag() != "EndPoint")
-                Error(fmt::format("{}: end point tagged {}: the player completes the episode only in a volume tagged "
-                                  "\"EndPoint\"",
-                                  At(*end), Quoted(end->Tag())));
+                Error(fmt::format(
+                    "{}: end point tagged {}: the player completes the episode only in a volume tagged "
+                    "\"EndPoint\"",
+                    At(*end), Quoted(end->Tag())));
             if (!TriggerVolume(*end))
-                Error(fmt::format("{}: the end point has no trigger collider: the player never enters it", At(*end)));
-            if (!endOn_)
-                Error(fmt::format("{}: the end point is never switched on: it is inactive and no KeyHandler of the "
-                                  "episode has ActiveEndPoint",
+                Error(fmt::format("{}: the end point has no trigger collider: the player never enters it",
                                   At(*end)));
+            if (!endOn_)
+                Error(fmt::format(
+                    "{}: the end point is never switched on: it is inactive and no KeyHandler of the "
+                    "episode has ActiveEndPoint",
+                    At(*end)));
         } else {
             for (const SceneObject* k : endKeys_)
-                Error(fmt::format("{}: KeyHandler.ActiveEndPoint is set but the episode has no EndPoint", At(*k)));
+                Error(fmt::format("{}: KeyHandler.ActiveEndPoint is set but the episode has no EndPoint",
+                                  At(*k)));
         }
         for (const auto& d : doors_)
             if (d.component->EpisodeCompleteAfterOpen) {
                 endDoors_.push_back(d.object);
                 if (!d.component->isLocked)
-                    Error(fmt::format("{}: DoorInteraction.EpisodeCompleteAfterOpen is set on a door that is not "
-                                      "locked: only unlocking it completes the episode",
-                                      At(*d.object)));
+                    Error(fmt::format(
+                        "{}: DoorInteraction.EpisodeCompleteAfterOpen is set on a door that is not "
+                        "locked: only unlocking it completes the episode",
+                        At(*d.object)));
             }
         const SceneObject* cat = rec_.Cat.Get();
         if (cat && cat->Tag() != "Cat")
-            Error(fmt::format("{}: the episode's Cat is tagged {}: the player's ray answers only to \"Cat\"", At(*cat),
-                              Quoted(cat->Tag())));
+            Error(fmt::format("{}: the episode's Cat is tagged {}: the player's ray answers only to \"Cat\"",
+                              At(*cat), Quoted(cat->Tag())));
         if (!end && endDoors_.empty() && !cat)
-            Error(Ep() + ": no end: no EndPoint, no door with DoorInteraction.EpisodeCompleteAfterOpen and no Cat");
+            Error(Ep() +
+                  ": no end: no EndPoint, no door with DoorInteraction.EpisodeCompleteAfterOpen and no Cat");
     }
 
     // ---- The navmesh -----------------------------------------------------------------------------
@@ -410,7 +483,8 @@ private:
         std::vector<Vec3> from;
         auto reached = [&](const SceneObject& o) {
             const auto points = mesh->Around(ReachPoint(o));
-            return std::any_of(from.begin(), from.end(), [&](const Vec3& s) { return mesh->Reaches(s, points); });
+            return std::any_of(from.begin(), from.end(),
+                               [&](const Vec3& s) { return mesh->Reaches(s, points); });
         };
         for (size_t round = 0; round <= locked.size() + gated.size(); ++round) {
             EpisodeContent::ObjectSet opened;
@@ -428,7 +502,8 @@ private:
                 const auto box = lt ? TriggerVolume(*lt) : std::nullopt;
                 if (!cine || !cine->HasCinematics || !box || !starts_[i + 1]) continue;
                 const auto points = mesh->PointsIn(*box);
-                if (std::any_of(from.begin(), from.end(), [&](const Vec3& s) { return mesh->Reaches(s, points); }))
+                if (std::any_of(from.begin(), from.end(),
+                                [&](const Vec3& s) { return mesh->Reaches(s, points); }))
                     from.push_back(*starts_[i + 1]);
             }
             bool changed = false;
@@ -450,21 +525,22 @@ private:
         for (const auto& d : locked) {
             if (open.count(d.object)) continue;
             for (const auto& k : keys_)
-                if (Lists(k.component->RespectiveDoors, d.object) && EpisodeContent::InPlay(*k.object, activated_) &&
-                    !PointsNear(*k.object).empty()) {
-                    Error(fmt::format("{}: the locked door never opens: its key {} can only be reached through "
-                                      "doors or gates that are still shut",
-                                      At(*d.object), k.object->Path()));
+                if (Lists(k.component->RespectiveDoors, d.object) &&
+                    EpisodeContent::InPlay(*k.object, activated_) && !PointsNear(*k.object).empty()) {
+                    Error(
+                        fmt::format("{}: the locked door never opens: its key {} can only be reached through "
+                                    "doors or gates that are still shut",
+                                    At(*d.object), k.object->Path()));
                     break;
                 }
         }
         for (const auto& l : gated)
-            if (!drained.count(l.object) && !PointsNear(*l.object).empty() && Powered(*l.object, [&](const SceneObject& o) {
-                    return !PointsNear(o).empty();
-                }))
-                Error(fmt::format("{}: the lever's gates never open: the lever, its fuse box or the fuse can only be "
-                                  "reached through doors or gates that are still shut",
-                                  At(*l.object)));
+            if (!drained.count(l.object) && !PointsNear(*l.object).empty() &&
+                Powered(*l.object, [&](const SceneObject& o) { return !PointsNear(o).empty(); }))
+                Error(fmt::format(
+                    "{}: the lever's gates never open: the lever, its fuse box or the fuse can only be "
+                    "reached through doors or gates that are still shut",
+                    At(*l.object)));
     }
 
     // Some fuse box listing the lever, and a fuse feeding that box, pass `ok`.
@@ -483,10 +559,11 @@ private:
     std::string OffBy(const Vec3& p) const {
         const auto d = mesh_->HorizontalDistance(p);
         if (!d) return "no navmesh within 20 m";
-        return fmt::format("{:.1f} m across and {:.1f} m up from the nearest navmesh (reach: {} m across, {} m below "
-                           "to {} m above)",
-                           *d, p.y - mesh_->Data().SamplePosition(p, 20.0f)->position.y, EpisodeNavmesh::kReach,
-                           EpisodeNavmesh::kBelow, EpisodeNavmesh::kAbove);
+        return fmt::format(
+            "{:.1f} m across and {:.1f} m up from the nearest navmesh (reach: {} m across, {} m below "
+            "to {} m above)",
+            *d, p.y - mesh_->Data().SamplePosition(p, 20.0f)->position.y, EpisodeNavmesh::kReach,
+            EpisodeNavmesh::kBelow, EpisodeNavmesh::kAbove);
     }
 
     void Starts() {
@@ -499,14 +576,16 @@ private:
             const Vec3 p = s->Transform().Position();
             starts_.push_back(mesh_->Near(p));
             if (!starts_.back())
-                Error(fmt::format("{}: GameLevels[{}].PlayerPos is off the navmesh: {}", At(*s), i, OffBy(p)));
+                Error(
+                    fmt::format("{}: GameLevels[{}].PlayerPos is off the navmesh: {}", At(*s), i, OffBy(p)));
         }
     }
 
     void Reach() {
         for (const SceneObject* o : objects_) {
             const std::string& tag = o->Tag();
-            if (std::find(kInteractableTags.begin(), kInteractableTags.end(), tag) == kInteractableTags.end()) continue;
+            if (std::find(kInteractableTags.begin(), kInteractableTags.end(), tag) == kInteractableTags.end())
+                continue;
             if (!EpisodeContent::InPlay(*o, activated_)) continue;
             const Vec3 p = ReachPoint(*o);
             if (!mesh_->Near(p))
@@ -516,8 +595,8 @@ private:
             if (const SceneObject* s = rec_.SpawnPoints[i].Get()) {
                 const Vec3 p = s->Transform().Position();
                 if (waveOn_ && !mesh_->Near(p))
-                    Error(fmt::format("{}: SpawnPoints[{}] is off the navmesh, its enemies cannot walk: {}", At(*s), i,
-                                      OffBy(p)));
+                    Error(fmt::format("{}: SpawnPoints[{}] is off the navmesh, its enemies cannot walk: {}",
+                                      At(*s), i, OffBy(p)));
             }
     }
 
@@ -536,18 +615,21 @@ private:
             if (!box) continue;
             const auto points = mesh_->PointsIn(*box);
             if (points.empty()) {
-                Error(fmt::format("{}: the volume of LvlTriggers[{}] does not reach the navmesh", At(*lt), i));
+                Error(
+                    fmt::format("{}: the volume of LvlTriggers[{}] does not reach the navmesh", At(*lt), i));
                 continue;
             }
             if (i < starts_.size() && starts_[i] && !mesh_->Reaches(*starts_[i], points))
-                Error(fmt::format("{}: LvlTriggers[{}] cannot be walked to from level {}'s start {}", At(*lt), i, i,
-                                  rec_.GameLevels[i].PlayerPos->Path()));
+                Error(fmt::format("{}: LvlTriggers[{}] cannot be walked to from level {}'s start {}", At(*lt),
+                                  i, i, rec_.GameLevels[i].PlayerPos->Path()));
         }
         for (const auto& k : keys_) {
-            if (k.component->RespectiveDoors.empty() || !EpisodeContent::InPlay(*k.object, activated_)) continue;
+            if (k.component->RespectiveDoors.empty() || !EpisodeContent::InPlay(*k.object, activated_))
+                continue;
             const auto points = PointsNear(*k.object);
             if (!points.empty() && !FromSomeStart(points))
-                Error(fmt::format("{}: this door key cannot be walked to from any level's start", At(*k.object)));
+                Error(fmt::format("{}: this door key cannot be walked to from any level's start",
+                                  At(*k.object)));
         }
     }
 
@@ -559,13 +641,15 @@ private:
         if (points.empty())
             Error(fmt::format("{}: the wave trigger's volume does not reach the navmesh", At(*trigger)));
         else if (!FromSomeStart(points))
-            Error(fmt::format("{}: the wave trigger cannot be walked to from any level's start", At(*trigger)));
+            Error(
+                fmt::format("{}: the wave trigger cannot be walked to from any level's start", At(*trigger)));
         WaveArena(*trigger, *box, opened_);
         for (const auto& k : keys_)
             if (k.component->ActiveSpecialEvent && EpisodeContent::InPlay(*k.object, activated_)) {
                 const auto near = PointsNear(*k.object);
                 if (!near.empty() && !FromSomeStart(near))
-                    Error(fmt::format("{}: this wave key cannot be walked to from any level's start", At(*k.object)));
+                    Error(fmt::format("{}: this wave key cannot be walked to from any level's start",
+                                      At(*k.object)));
             }
     }
 
@@ -584,9 +668,10 @@ private:
             const SceneObject* s = rec_.SpawnPoints[i].Get();
             const auto from = s ? arena->Near(s->Transform().Position()) : std::nullopt;
             if (from && !arena->Reaches(*from, points))
-                Error(fmt::format("{}: SpawnPoints[{}] cannot walk to the wave trigger while the wave's blockers are "
-                                  "up: its enemies never reach the player",
-                                  At(*s), i));
+                Error(fmt::format(
+                    "{}: SpawnPoints[{}] cannot walk to the wave trigger while the wave's blockers are "
+                    "up: its enemies never reach the player",
+                    At(*s), i));
         }
     }
 
@@ -595,8 +680,7 @@ private:
         const size_t last = starts_.size() - 1;
         const std::optional<Vec3>& from = starts_[last];
         if (!from) return;  // already reported
-        const std::string lastStart =
-            fmt::format("the last level's start GameLevels[{}].PlayerPos", last);
+        const std::string lastStart = fmt::format("the last level's start GameLevels[{}].PlayerPos", last);
         if (const SceneObject* end = rec_.EndPoint.Get(); end && endOn_) {
             if (const auto box = TriggerVolume(*end)) {
                 const auto points = mesh_->PointsIn(*box);
@@ -611,9 +695,10 @@ private:
                     return EpisodeContent::InPlay(*k, activated_) && !near.empty() && FromSomeStart(near);
                 });
                 if (!anyKey)
-                    Error(fmt::format("{}: no key with ActiveEndPoint can be walked to from a level's start, so the "
-                                      "end point never switches on",
-                                      At(*end)));
+                    Error(fmt::format(
+                        "{}: no key with ActiveEndPoint can be walked to from a level's start, so the "
+                        "end point never switches on",
+                        At(*end)));
             }
         }
         for (const SceneObject* d : endDoors_) {
@@ -670,7 +755,8 @@ std::vector<int> RecordLevels() {
 }
 }  // namespace
 
-std::vector<std::string> EpisodeChecker::CheckScene(const std::string& file, const std::vector<SceneObject*>& roots,
+std::vector<std::string> EpisodeChecker::CheckScene(const std::string& file,
+                                                    const std::vector<SceneObject*>& roots,
                                                     const std::vector<int>& totalLevels) {
     std::vector<std::string> errors;
     const GamePlayHandler* handler = nullptr;
@@ -683,7 +769,8 @@ std::vector<std::string> EpisodeChecker::CheckScene(const std::string& file, con
     std::map<std::string, bool> killCounted;
     for (const Episode& e : content.AllEpisodes()) {
         const size_t i = static_cast<size_t>(e.index);
-        EpisodeCheck(content, e, i < totalLevels.size() ? totalLevels[i] : -1, nav, killCounted, errors).Run();
+        EpisodeCheck(content, e, i < totalLevels.size() ? totalLevels[i] : -1, nav, killCounted, errors)
+            .Run();
     }
     return errors;
 }
@@ -695,7 +782,8 @@ std::vector<std::string> EpisodeChecker::CheckAll() {
     std::error_code ec;
     std::vector<std::string> names;
     for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
-        if (it->is_regular_file() && it->path().extension() == ".json") names.push_back(it->path().stem().string());
+        if (it->is_regular_file() && it->path().extension() == ".json")
+            names.push_back(it->path().stem().string());
     std::sort(names.begin(), names.end());
     const std::vector<int> levels = RecordLevels();
     for (const std::string& name : names) {

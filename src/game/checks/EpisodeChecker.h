@@ -20,7 +20,8 @@ public:
     static std::vector<std::string> CheckAll();
     // One built gameplay scene; `file` starts every line ("scenes/GamePlay.json"). `totalLevels`
     // holds the record's levels per episode (empty: not checked).
-    static std::vector<std::string> CheckScene(const std::string& file, const std::vector<engine::SceneObject*>& roots,
+    static std::vector<std::string> CheckScene(const std::string& file,
+                                               const std::vector<engine::SceneObject*>& roots,
                                                const std::vector<int>& totalLevels);
 };
 

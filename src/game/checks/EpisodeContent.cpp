@@ -53,9 +53,9 @@ EpisodeContent::ObjectSet EpisodeContent::SetUpActivated(const Episode& e) {
     };
     add(r.Env);
     add(r.Cat);
-    for (const Episodes::Objects* list : {&r.Keys, &r.Ammos, &r.LvlTriggers, &r.Weapons, &r.Chests, &r.MedicBox,
-                                          &r.Journals, &r.Fuse, &r.Diamonds, &r.supportingEnemies, &r.Waypoints,
-                                          &r.JumpScarObject})
+    for (const Episodes::Objects* list :
+         {&r.Keys, &r.Ammos, &r.LvlTriggers, &r.Weapons, &r.Chests, &r.MedicBox, &r.Journals, &r.Fuse,
+          &r.Diamonds, &r.supportingEnemies, &r.Waypoints, &r.JumpScarObject})
         for (const auto& ref : *list) add(ref);
     return s;
 }

@@ -59,7 +59,8 @@ void AddCollider(const engine::Collider& c, engine::NavGeometry& g) {
                 const int a = idx[i], b = idx[i + 1], d = idx[i + 2];
                 const auto n = static_cast<int>(v.size());
                 if (a < 0 || b < 0 || d < 0 || a >= n || b >= n || d >= n) return;
-                g.AddTriangle(pos + rot * (v[static_cast<size_t>(a)] * s), pos + rot * (v[static_cast<size_t>(b)] * s),
+                g.AddTriangle(pos + rot * (v[static_cast<size_t>(a)] * s),
+                              pos + rot * (v[static_cast<size_t>(b)] * s),
                               pos + rot * (v[static_cast<size_t>(d)] * s));
             }
             break;
@@ -76,7 +77,8 @@ void Collect(const engine::SceneObject& o, const EpisodeNavmesh::ObjectSet& swit
     underBody = underBody || o.GetComponent<engine::RigidBody>() != nullptr;
     if (!underBody && (mask & (1u << o.Layer())))
         for (engine::Collider* c : o.GetComponents<engine::Collider>())
-            if (c->Enabled() && !c->IsTrigger() && !dynamic_cast<engine::CharacterController*>(c)) AddCollider(*c, g);
+            if (c->Enabled() && !c->IsTrigger() && !dynamic_cast<engine::CharacterController*>(c))
+                AddCollider(*c, g);
     for (size_t i = 0; i < o.ChildCount(); ++i) Collect(o.Child(i), switchedOn, opened, mask, underBody, g);
 }
 
@@ -85,12 +87,12 @@ float Horizontal(const Vec3& a, const Vec3& b) {
 }
 }  // namespace
 
-std::unique_ptr<EpisodeNavmesh> EpisodeNavmesh::Build(const std::vector<engine::SceneObject*>& roots,
-                                                      const ObjectSet& switchedOn,
-                                                      const std::unordered_set<const engine::SceneObject*>& opened,
-                                                      const engine::NavSettings& settings) {
+std::unique_ptr<EpisodeNavmesh> EpisodeNavmesh::Build(
+    const std::vector<engine::SceneObject*>& roots, const ObjectSet& switchedOn,
+    const std::unordered_set<const engine::SceneObject*>& opened, const engine::NavSettings& settings) {
     engine::NavGeometry g;
-    for (const engine::SceneObject* r : roots) Collect(*r, switchedOn, opened, settings.geometryMask, false, g);
+    for (const engine::SceneObject* r : roots)
+        Collect(*r, switchedOn, opened, settings.geometryMask, false, g);
     if (g.Empty()) return nullptr;
     // The same surface as the game's; only the search budget of path queries is raised, so a long
     // way across a large level is never cut short into a "cannot be walked".
@@ -121,12 +123,14 @@ std::vector<Vec3> EpisodeNavmesh::Around(const Vec3& point) const {
     const float half = 0.5f * (kAbove + kBelow);
     for (int i = -2; i <= 2; ++i)
         for (int k = -2; k <= 2; ++k) {
-            const Vec3 at(point.x + kReach * 0.5f * static_cast<float>(i), mid, point.z + kReach * 0.5f * static_cast<float>(k));
+            const Vec3 at(point.x + kReach * 0.5f * static_cast<float>(i), mid,
+                          point.z + kReach * 0.5f * static_cast<float>(k));
             auto hit = mesh_->SamplePosition(at, half + 0.5f);
             if (!hit) continue;
             const float dy = point.y - hit->position.y;
             if (Horizontal(point, hit->position) > kReach || dy < -kBelow || dy > kAbove) continue;
-            if (std::none_of(out.begin(), out.end(), [&](const Vec3& p) { return glm::distance(p, hit->position) < 0.5f; }))
+            if (std::none_of(out.begin(), out.end(),
+                             [&](const Vec3& p) { return glm::distance(p, hit->position) < 0.5f; }))
                 out.push_back(hit->position);
         }
     return out;
@@ -149,9 +153,10 @@ std::vector<Vec3> EpisodeNavmesh::PointsIn(const WorldBox& box) const {
     const int nz = std::clamp(static_cast<int>(std::ceil(h.z * 2.0f)), 1, 9);
     for (int i = 0; i < nx; ++i)
         for (int k = 0; k < nz; ++k) {
-            const Vec3 local((nx == 1 ? 0.0f : -h.x + 2.0f * h.x * static_cast<float>(i) / static_cast<float>(nx - 1)),
-                             0.0f,
-                             (nz == 1 ? 0.0f : -h.z + 2.0f * h.z * static_cast<float>(k) / static_cast<float>(nz - 1)));
+            const Vec3 local(
+                (nx == 1 ? 0.0f : -h.x + 2.0f * h.x * static_cast<float>(i) / static_cast<float>(nx - 1)),
+                0.0f,
+                (nz == 1 ? 0.0f : -h.z + 2.0f * h.z * static_cast<float>(k) / static_cast<float>(nz - 1)));
             const Vec3 at = box.center + box.rotation * local;
             auto hit = mesh_->SamplePosition(at, h.y + agentHeight_ + 0.5f);
             if (!hit) continue;
@@ -159,7 +164,8 @@ std::vector<Vec3> EpisodeNavmesh::PointsIn(const WorldBox& box) const {
             const bool inside = std::abs(l.x) <= h.x + agentRadius_ && std::abs(l.z) <= h.z + agentRadius_ &&
                                 l.y <= h.y && l.y + agentHeight_ >= -h.y;
             if (!inside) continue;
-            if (std::none_of(out.begin(), out.end(), [&](const Vec3& p) { return glm::distance(p, hit->position) < 0.5f; }))
+            if (std::none_of(out.begin(), out.end(),
+                             [&](const Vec3& p) { return glm::distance(p, hit->position) < 0.5f; }))
                 out.push_back(hit->position);
         }
     return out;

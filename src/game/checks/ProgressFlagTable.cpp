@@ -1,7 +1,7 @@
 #include "game/checks/ProgressFlagTable.h"
 
-#include <array>
 #include <fmt/format.h>
+#include <array>
 #include <functional>
 #include <unordered_map>
 
@@ -50,8 +50,9 @@ std::span<const ProgressFlagTable::Owner> ProgressFlagTable::Owners() {
 
 bool ProgressFlagTable::IsReserved(const std::string& key) {
     const std::string_view saved = SaveData::GameDataKey;
-    return key == saved || key.starts_with(std::string(saved) + ".") || key == SoundManager::kSoundsSettingsKey ||
-           key == SettingPanel::kFirstTimeKey || key == "NewGameStarted";
+    return key == saved || key.starts_with(std::string(saved) + ".") ||
+           key == SoundManager::kSoundsSettingsKey || key == SettingPanel::kFirstTimeKey ||
+           key == "NewGameStarted";
 }
 
 void ProgressFlagTable::Check(const EpisodeContent& content, std::vector<std::string>& errors) {
@@ -78,8 +79,9 @@ void ProgressFlagTable::Check(const EpisodeContent& content, std::vector<std::st
                     }
                     auto [it, fresh] = seen.emplace(key, Holder{&o, &owner});
                     if (!fresh)
-                        errors.push_back(fmt::format("{}: {} \"{}\" is also the flag of {} ({}.{})", content.Where(o),
-                                                     what, key, content.Locate(*it->second.object),
+                        errors.push_back(fmt::format("{}: {} \"{}\" is also the flag of {} ({}.{})",
+                                                     content.Where(o), what, key,
+                                                     content.Locate(*it->second.object),
                                                      it->second.owner->type, it->second.owner->field));
                 }
             }

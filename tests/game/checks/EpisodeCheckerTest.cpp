@@ -36,33 +36,43 @@ struct Fault {
 TEST_F(EpisodeCheckerTest, EachFaultIsOneLineNamingEpisodeObjectAndKey) {
     const Fault faults[] = {
         {"duplicate_key",
-         "scenes/GamePlay.json: episode 0: Episodes/Episode0/Env/Ammo: AmmoHandler.AmmosPrefsName \"F_Key\" is also "
+         "scenes/GamePlay.json: episode 0: Episodes/Episode0/Env/Ammo: AmmoHandler.AmmosPrefsName \"F_Key\" "
+         "is also "
          "the flag of episode 0: Episodes/Episode0/Env/DoorKey (KeyHandler.KeyNamePrefs)"},
         {"mismatched_pair",
-         "scenes/GamePlay.json: episode 0: Episodes/Episode0/Env/Fuse: GrabFuse.FuseNamePrefs \"F_Fuse\" differs from "
-         "FuseBoxHandler.FuseNamePrefs \"F_OtherFuse\" of its RespectiveFuseBox Episodes/Episode0/Env/FuseBox"},
+         "scenes/GamePlay.json: episode 0: Episodes/Episode0/Env/Fuse: GrabFuse.FuseNamePrefs \"F_Fuse\" "
+         "differs from "
+         "FuseBoxHandler.FuseNamePrefs \"F_OtherFuse\" of its RespectiveFuseBox "
+         "Episodes/Episode0/Env/FuseBox"},
         {"wave_without_pool",
          "scenes/GamePlay.json: episode 0: the wave's pool is empty: EnemiesPrefabs names no template"},
         {"unreachable_end",
-         "scenes/GamePlay.json: episode 0: Episodes/Episode0/EndPoint: the end point cannot be walked to from the "
+         "scenes/GamePlay.json: episode 0: Episodes/Episode0/EndPoint: the end point cannot be walked to "
+         "from the "
          "last level's start GameLevels[1].PlayerPos"},
         {"key_behind_its_door",
-         "scenes/GamePlay.json: episode 0: Episodes/Episode0/Env/DoorWall/Door: the locked door never opens: its key "
+         "scenes/GamePlay.json: episode 0: Episodes/Episode0/Env/DoorWall/Door: the locked door never opens: "
+         "its key "
          "Episodes/Episode0/Env/DoorKey can only be reached through doors or gates that are still shut"},
         {"fuse_behind_its_gate",
-         "scenes/GamePlay.json: episode 0: Episodes/Episode0/Env/Lever: the lever's gates never open: the lever, its "
+         "scenes/GamePlay.json: episode 0: Episodes/Episode0/Env/Lever: the lever's gates never open: the "
+         "lever, its "
          "fuse box or the fuse can only be reached through doors or gates that are still shut"},
         {"spawn_outside_arena",
-         "scenes/GamePlay.json: episode 0: Episodes/Episode0/SpawnPoints/Spawn1: SpawnPoints[1] cannot walk to the "
+         "scenes/GamePlay.json: episode 0: Episodes/Episode0/SpawnPoints/Spawn1: SpawnPoints[1] cannot walk "
+         "to the "
          "wave trigger while the wave's blockers are up: its enemies never reach the player"},
         {"chest_code_short",
-         "scenes/GamePlay.json: episode 0: Episodes/Episode0/Env/Chest: ChestHandler.LockNumber \"42\" is not three "
+         "scenes/GamePlay.json: episode 0: Episodes/Episode0/Env/Chest: ChestHandler.LockNumber \"42\" is "
+         "not three "
          "digits: the lock pad never opens it"},
         {"pickup_off_navmesh",
-         "scenes/GamePlay.json: episode 0: Episodes/Episode0/Env/Ammo: \"Ammo\" beyond the player's reach: 6.5 m "
+         "scenes/GamePlay.json: episode 0: Episodes/Episode0/Env/Ammo: \"Ammo\" beyond the player's reach: "
+         "6.5 m "
          "across and 0.5 m up from the nearest navmesh (reach: 2 m across, 1 m below to 3 m above)"},
     };
-    for (const Fault& f : faults) EXPECT_EQ(CheckFolder(f.folder), std::vector<std::string>{f.line}) << f.folder;
+    for (const Fault& f : faults)
+        EXPECT_EQ(CheckFolder(f.folder), std::vector<std::string>{f.line}) << f.folder;
 }
 
 }  // namespace
