@@ -769,6 +769,12 @@ std::vector<std::string> EpisodeChecker::CheckScene(const std::string& file,
     std::map<std::string, bool> killCounted;
     for (const Episode& e : content.AllEpisodes()) {
         const size_t i = static_cast<size_t>(e.index);
+        const Episode* owner = e.root ? content.EpisodeOf(*e.root) : nullptr;
+        if (owner && owner != &e) {
+            errors.push_back(fmt::format("{}: its Env {} lies in episode {}'s objects", content.Where(e),
+                                         e.record->Env->Path(), owner->index));
+            continue;
+        }
         EpisodeCheck(content, e, i < totalLevels.size() ? totalLevels[i] : -1, nav, killCounted, errors)
             .Run();
     }
