@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "engine/content/ContentChecker.h"
+#include "engine/core/TypeRegistry.h"
 #include "game/SceneTypes.h"
 #include "game/checks/EpisodeChecker.h"
+#include "game/checks/ProgressFlagTable.h"
 
 namespace {
 
@@ -73,6 +75,18 @@ TEST_F(EpisodeCheckerTest, EachFaultIsOneLineNamingEpisodeObjectAndKey) {
     };
     for (const Fault& f : faults)
         EXPECT_EQ(CheckFolder(f.folder), std::vector<std::string>{f.line}) << f.folder;
+}
+
+// A misspelt owner would be skipped without a word: every one names a registered component and a
+// text field of it.
+TEST_F(EpisodeCheckerTest, EveryFlagOwnerIsARegisteredTextField) {
+    for (const auto& owner : game::ProgressFlagTable::Owners()) {
+        const engine::ComponentType* type = engine::TypeRegistry::Instance().Find(owner.type);
+        ASSERT_NE(type, nullptr) << owner.type;
+        const engine::FieldInfo* field = type->info->FindField(owner.field);
+        ASSERT_NE(field, nullptr) << owner.type << "." << owner.field;
+        EXPECT_EQ(field->type->kind, engine::FieldKind::String) << owner.type << "." << owner.field;
+    }
 }
 
 }  // namespace
