@@ -267,12 +267,14 @@ def episode():
         lk.level_trigger("LT0", [0, 2, 31.5], [4, 4, 1.5], True),
         lk.level_trigger("LT1", [0, 2, 66.5], [6, 4, 1.5], True),
         lk.level_trigger("LT2", [0, 2, 97], [4, 4, 1.5], True),
+        # Past the last checkpoint every level has been reached: this one only marks the way out.
+        lk.level_trigger("LT3", [0, 2, END_Z - 3], [24, 4, 1], False),
     ])
     cinematics = ix.node("Cinematics", [0, 0, 0], children=[
         lk.cinematic("Level0Intro", [(0, [0, 13, -9], [38, 0, 0]), (2.5, [-6, 7, 6], [22, 25, 0]),
                                      (5, [0, 3.5, 22], [8, 0, 0])]),
         lk.cinematic("Level1Intro", [(0, [9, 4.8, 33], [18, -28, 0]), (4, [-5, 3.2, 57], [6, 20, 0])]),
-        lk.cinematic("Level2Intro", [(0, [0, 9, 66], [35, 0, 0]), (4, [0, 6, 84], [28, 0, 0])]),
+        lk.cinematic("Level2Intro", [(0, [0, 9, 66], [35, 0, 0]), (3, [0, 6, 84], [28, 0, 0])]),
         lk.cinematic("Level3Intro", [(0, [9, 5, 98], [20, -25, 0]), (4, [-1, 3, 119], [8, 15, 0])]),
     ])
     wave_cam = {"name": "WaveCinematic", "active": False,

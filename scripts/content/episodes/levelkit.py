@@ -163,3 +163,26 @@ def pickup(name, template_like, pos, handler, tag):
     o["tag"] = tag
     o["components"] = [template_like["components"][0], {"type": "BoxCollider"}, handler]
     return o
+
+
+def ramp(name, x, width, z0, y0, z1, y1, colour="#5a5650", material="Concrete", thickness=0.3):
+    """A walkable slope along z from (z0, y0) to (z1, y1), its top surface on those heights."""
+    import math
+    run, rise = z1 - z0, y1 - y0
+    length = math.hypot(run, rise)
+    angle = math.degrees(math.atan2(rise, run))
+    # Rotating about x by a negative angle lifts the +z end (left-handed, y up).
+    centre_y = (y0 + y1) / 2 - thickness / 2 * math.cos(math.radians(angle))
+    return solid(name, [x, centre_y, (z0 + z1) / 2], [width, thickness, length], colour, material, layer=GROUND,
+                 rotation=[-angle, 0, 0])
+
+
+def windows(name, x, zs, ys, lit=(), facing=1):
+    """A facade's windows: dark panes, some lit, on the wall at x (facing +x or -x)."""
+    panes = []
+    for i, z in enumerate(zs):
+        for j, y in enumerate(ys):
+            on = (i, j) in lit
+            panes.append(deco(f"W{i}_{j}", [x, y, z], [0.08, 1.4, 1.0], "#ffd98a" if on else "#1b2330",
+                              "Glass"))
+    return {"name": name, "children": panes}
