@@ -161,8 +161,9 @@ def alley():
         lk.solid("Dumpster", [-10, 0.7, 27], [2.4, 1.4, 1.6], "#2f5a3a", "Metal"),
         lk.crate("Crate0", [-7.2, 0.6, 35]),
         lk.crate("Crate1", [3, 0.5, 35.2], size=1.0),
+        lk.crate("Crate4", [-10.4, 0.5, 29.5], size=1.0),
         lk.ramp("RampUp", 8, 3, 26, 0, 36, ROOF_A + 0.1),
-        lk.wall("RampRail", [9.7, 1.2, 31], [0.2, 2.4, 10], "#3a3a3a", "Metal"),
+        lk.wall("WallRampRail", [9.7, 1.2, 31], [0.2, 2.4, 10], "#3a3a3a", "Metal"),
         lk.lamp("AlleyLamp", [0, 4, 29], "#ffc880", 1.8, 9, post=False),
     ])
 
@@ -189,7 +190,7 @@ def low_roof():
         lk.solid("Chimney1", [10.5, a + 1, 44], [0.8, 2, 0.8], BRICK_DARK, "Brick"),
         lk.deco("Antenna", [1, a + 2.5, 53], [0.08, 5, 0.08], "#9aa0a6", "Metal"),
         lk.ramp("RampHigh", -9.25, 4.5, 48, a + 0.1, 60, ROOF_B + 0.1),
-        lk.wall("RampWall", [-6.8, a + 3, 53.75], [0.4, 6, 12.5], CONCRETE),
+        lk.wall("WallRamp", [-6.8, a + 3, 53.75], [0.4, 6, 12.5], CONCRETE),
         lk.lamp("RoofLamp", [4, a + 3.5, 42], "#ffe2b0", 1.6, 10, post=False),
     ])
 
