@@ -241,11 +241,11 @@ def zombies():
 def agents():
     return {"name": "Agents", "children": [
         lk.path("Path0", [0, 0, 0], [[-7, 0, 27], [6, 0, 27]]),
-        lk.path("Path1", [0, 0, 0], [[-1, 0, 104], [-1, 0, 116]]),
+        lk.path("Path1", [0, 0, 0], [[-2, 0, 116.5], [6, 0, 116.5]]),
         lk.agent("agent_ranged", "Rifleman0", [-7, 0, 27], "E2_Agent_0", "Path0", yaw=90),
         lk.agent("agent_melee", "Brute0", [2, 0, 50], "E2_Agent_1", yaw=180),
-        lk.agent("agent_ranged", "Rifleman1", [-1, 0, 110], "E2_Agent_2", "Path1", yaw=0),
-        lk.agent("agent_melee", "Brute1", [6, 0, 104], "E2_Agent_3", yaw=200),
+        lk.agent("agent_ranged", "Rifleman1", [-2, 0, 116.5], "E2_Agent_2", "Path1", yaw=90),
+        lk.agent("agent_melee", "Brute1", [6.5, 0, 112], "E2_Agent_3", yaw=180),
         lk.agent("agent_ranged", "Rifleman2", [4, 0, 121], "E2_Agent_4", yaw=0),
     ]}
 
