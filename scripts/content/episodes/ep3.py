@@ -128,9 +128,10 @@ def shell():
 
 
 def tree(name, pos):
-    return {"name": name, "position": list(pos), "layer": lk.OBSTACLE,
+    # The tree model is a sapling at scale 1; the courtyard's are grown (the collider is the trunk).
+    return {"name": name, "position": list(pos), "scale": 2.5, "layer": lk.OBSTACLE,
             "components": [{"type": "MeshRenderer", "mesh": "models/tree.json", "color": "#ffffff"},
-                           {"type": "BoxCollider", "size": [0.6, 4, 0.6], "center": [0, 2, 0]}]}
+                           {"type": "BoxCollider", "size": [0.25, 1.6, 0.25], "center": [0, 0.8, 0]}]}
 
 
 def courtyard():
