@@ -172,6 +172,9 @@ def yard():
         lk.lamp("Lamp1", [4, 0, 19]),
         lk.lamp("Lamp2", [-3.2, 0, 28.5]),
         lk.deco("Sign", [4, 4.6, 29.6], [5, 1.0, 0.1], "#2d4e6e", "Plastic"),
+        lk.model("PipeStack0", "pipe", [5.5, 0, -8], [4, 0.5, 0.5]),
+        lk.model("PipeStack1", "pipe", [5.5, 0.5, -8], [4, 0.5, 0.5]),
+        lk.model("PipeSpare", "pipe", [-6.5, 0, 28.6], [4, 0.5, 0.5]),
     ])
 
 

@@ -42,7 +42,7 @@ def interactables(objects, e):
     place(objects, "MedicBox", [3, 0.3, -3])
     place(objects, "Diamond", [-9.5, 0.4, -7.5])
     place(objects, "AmmoPistol", [-6, 0.3, 8])
-    place(objects, "Journal0", [6.5, 0.55, 6])
+    place(objects, "Journal0", [6.5, 0.5, 6])
     place(objects, "Chest", [9, 0, 18], rotation=[0, 180, 0])
     place(objects, "DiamondInChest", [9, 0.35, 18])
     # Alley.
@@ -146,8 +146,10 @@ def courtyard():
         ix.node("WindowGlowR", [10.5, 8.5, 4], [{"type": "Light", "lightType": "Point", "color": "#ffd98a",
                                                  "intensity": 1.2, "range": 6}]),
         tree("Tree0", [-7, 0, 3]), tree("Tree1", [7, 0, 12]),
-        lk.solid("Bench0", [6.5, 0.25, 6], [2, 0.5, 0.6], "#6b4a2b", "Wood"),
-        lk.solid("Bench1", [-6.5, 0.25, 14], [2, 0.5, 0.6], "#6b4a2b", "Wood"),
+        # Benches collide up to the seat, so the note left on one is in reach.
+        lk.model("Bench0", "bench", [6.5, 0, 6], [1.8, 0.45, 0.65], rotation=[0, 180, 0]),
+        lk.model("Bench1", "bench", [-6.5, 0, 14], [1.8, 0.45, 0.65], rotation=[0, 90, 0]),
+        lk.model("Car", "car", [-9.5, 0, -3], [1.8, 1.45, 4.3], rotation=[0, 10, 0]),
         lk.deco("Sandbox", [-1, 0.08, 15.5], [3.5, 0.16, 3], "#a08a60", "Dirt"),
         lk.solid("Slide", [-9, 0.9, 8], [0.8, 1.8, 2.4], "#b04030", "Plastic", rotation=[30, 0, 0]),
         lk.barrel("Bin0", [-10, 0, 18]), lk.barrel("Bin1", [10.5, 0, 8]),

@@ -186,3 +186,14 @@ def windows(name, x, zs, ys, lit=(), facing=1):
             panes.append(deco(f"W{i}_{j}", [x, y, z], [0.08, 1.4, 1.0], "#ffd98a" if on else "#1b2330",
                               "Glass"))
     return {"name": name, "children": panes}
+
+
+def model(name, mesh, pos, collider_size, rotation=None, layer=OBSTACLE):
+    """A prop model (content/models, origin bottom centre) with a box collider standing on its origin."""
+    o = {"name": name, "position": list(pos), "layer": layer,
+         "components": [{"type": "MeshRenderer", "mesh": f"models/{mesh}.json", "color": "#ffffff"},
+                        {"type": "BoxCollider", "size": list(collider_size),
+                         "center": [0, collider_size[1] / 2, 0]}]}
+    if rotation:
+        o["rotation"] = list(rotation)
+    return o
