@@ -357,8 +357,8 @@ def playthrough():
     first.write("episode2.json", {
         "comment": "Episode 2, the water works, from an empty store to the completion panel as a player plays it: "
                    "the menu's Play, the yard, the pump hall's fuse and lever, the wave in the filter beds, the "
-                   "outflow hall's door key and door. The seed is pinned: the wave's zombies come in the order "
-                   "it gives.",
+                   "outflow hall's door key and door. It passes whatever the seed: the wave's zombies are "
+                   "shot in whatever order they come.",
         "seed": SEED, "record": {"EpisodeCompleted": 2}})
     last = pk.Steps(2)
     level3(last)
@@ -413,11 +413,8 @@ def level1(s):
     return s
 
 
-# The order the wave's pool releases its zombies in with the script's seed (the spawner draws at
-# random): the script waits for each in turn and shoots it.
 SEED = 3
 BODY = "Hips/Spine/Chest"  # agents: the chest is the surest mark on a moving soldier
-WAVE_ORDER = [3, 0, 2, 1]
 
 
 def level2(s):
@@ -429,9 +426,7 @@ def level2(s):
     s.walk((0, 77.5), run=False)
     s.add({"until": {"expect_field": {"target": "GamePlayHandler", "field": "WaveStarted", "equals": True}}, "timeout": 3},
           {"wait": 3.2})
-    for k in WAVE_ORDER:
-        s.until_active(s.base + f"WaveTrigger/Zombie{k}", True, 25)
-        s.kill(f"WaveTrigger/Zombie{k}")
+    s.wave(placed=4)
     s.add({"until": {"expect_active": {"target": s.base + "WaveTrigger/Blockers/Exit", "value": False}}, "timeout": 3},
           {"wait": 5.5})
     s.walk((4.5, 89.2), run=False).interact("Env/Interactables/AmmoPistol1")

@@ -279,7 +279,6 @@ def main():
 # The playthrough scripts (content/scripts/playthrough/episode3*.json)
 
 SEED = 3
-WAVE_ORDER = [2, 0, 1, 3]
 
 
 def level0(s):
@@ -324,9 +323,7 @@ def level1(s):
     s.walk((0, 71.5), run=False)
     s.add({"until": {"expect_field": {"target": "GamePlayHandler", "field": "WaveStarted", "equals": True}}, "timeout": 3},
           {"wait": 3.2})
-    for k in WAVE_ORDER:
-        s.until_active(s.base + f"WaveTrigger/Zombie{k}", True, 25)
-        s.kill(f"WaveTrigger/Zombie{k}")
+    s.wave(placed=6)
     s.add({"until": {"expect_active": {"target": s.base + "WaveTrigger/Blockers/Exit", "value": False}}, "timeout": 3},
           {"wait": 5.5})
     s.walk((0, 83.5)).through([0, 0, 1])
@@ -376,8 +373,8 @@ def playthrough():
     first.write("episode3.json", {
         "comment": "Episode 3, the rooftops, from an empty store to the completion panel as a player plays it: the "
                    "menu's Play, the courtyard, the alley and the ramp to the low roof, its fuse and lever that "
-                   "lift the hatch gate, the wave on the high roof, the door key and the roof door. The seed is "
-                   "pinned: the wave's zombies come in the order it gives.",
+                   "lift the hatch gate, the wave on the high roof, the door key and the roof door. It passes "
+                   "whatever the seed: the wave's zombies are shot in whatever order they come.",
         "seed": SEED, "record": {"EpisodeCompleted": 3}})
     last = pk.Steps(3)
     level2(last)

@@ -68,6 +68,21 @@ class Steps:
         return self.add({"until": {"expect_field": {"target": "AIHealth@" + self.base + enemy, "field": "Killed",
                                                     "equals": True}}, "timeout": timeout})
 
+    def wave(self, placed, size=4, rounds=3):
+        """Fights the wave whatever order its pool releases the zombies in: each time one more
+        zombie stands in the level (the episode's placed ones stay, dead or alive), a few rounds of
+        shots go at every wave zombie's head (a shot at one not out yet or down already is lost),
+        then the wave's kill count must have caught up."""
+        kills = {"target": "GamePlayHandler", "field": "EnemiesKilledInWave"}
+        for j in range(1, size + 1):
+            self.add({"until": {"expect_count": {"template": "zombie", "equals": placed + j}}, "timeout": 30})
+            for _ in range(rounds):
+                for k in range(size):
+                    self.shoot(f"WaveTrigger/Zombie{k}", 1)
+            # A later zombie may fall in the same rounds.
+            self.add({"until": {"expect_field": dict(kills, equals=j + 0.5, tolerance=0.5)}, "timeout": 4})
+        return self.add({"until": {"expect_field": dict(kills, equals=size)}, "timeout": 20})
+
     def interact(self, target, close=None, wait_frames=2):
         self.add({"look_at": self.base + target}, {"frames": wait_frames}, {"interact": True})
         if close:
