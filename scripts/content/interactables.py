@@ -277,6 +277,17 @@ def episode_objects(e):
         o["children"] = o.get("children", []) + [look]
         return o
 
+    def paint(o, material, colour=None, emission=None):
+        """A surface for an object drawn as its plain box."""
+        for c in o["components"]:
+            if c["type"] == "MeshRenderer":
+                c["material"] = material
+                if colour:
+                    c["color"] = colour
+                if emission:
+                    c["emission"] = emission
+        return o
+
     # A diamond's object is turned (45, 0, 45); its model is turned back upright.
     upright = [-30, 35.2644, -54.7356]
     gem_offset = [-0.25, -0.25, 0.3536]
@@ -354,11 +365,13 @@ def episode_objects(e):
                           parent=[0.45, 0.15, 0.075])]), "lever_base", [0.3 / 0.2, 0.6 / 0.4, 0.15 / 0.12],
         [0, -0.3, 0], "yaw90"))
     items.append(node("Pool", [-8, 0, 12], children=[
-        box("Water", [0, 0.05, 0], [5, 0.1, 4], "#2050a0", collider=False,
+        paint(box("Water", [0, 0.05, 0], [5, 0.1, 4], "#2050a0", collider=False,
             components=[{"type": "AudioSource"}, {"type": "SimpleObjectMover", "MoveAudio": "GateMove", "MovePos": [0, -0.6, 0], "TimeTomove": 6}]),
-        box("WaterFall", [-3.6, 1.5, 0], [0.1, 3, 1.2], "#3070c0", collider=False),
-        box("Gate", [2.6, 0.8, 0], [0.2, 1.6, 4], "#707070", collider=False,
+            "Glass", "#1a3a48"),
+        paint(box("WaterFall", [-3.6, 1.5, 0], [0.1, 3, 1.2], "#3070c0", collider=False), "Glass", "#4a7890", "#0a1820"),
+        paint(box("Gate", [2.6, 0.8, 0], [0.2, 1.6, 4], "#707070", collider=False,
             components=[{"type": "AudioSource"}, {"type": "SimpleObjectMover", "MoveAudio": "GateMove", "MovePos": [2.6, 2.4, 0], "TimeTomove": 3}]),
+            "Rust", "#6a5a4a"),
         camera("GateCam", [3, 3, -6], [25, -20, 0]),
         camera("PoolCam", [0, 5, -5], [45, 0, 0]),
         point_light("Light0", [-2, 2.5, 0], "#c0e0ff"),
@@ -367,9 +380,9 @@ def episode_objects(e):
 
     # The door wall before the end point: the door slides up once unlocked with the door key.
     items.append(node("DoorWall", [0, 0, door_z], children=[
-        box("Left", [-6.75, 3, 0], [10.5, 6, 0.6], "#3d3d3d", layer="Ground"),
-        box("Right", [6.75, 3, 0], [10.5, 6, 0.6], "#3d3d3d", layer="Ground"),
-        box("Top", [0, 5, 0], [3, 2, 0.6], "#3d3d3d", layer="Ground"),
+        paint(box("Left", [-6.75, 3, 0], [10.5, 6, 0.6], "#3d3d3d", layer="Ground"), "Brick", "#5a4a44"),
+        paint(box("Right", [6.75, 3, 0], [10.5, 6, 0.6], "#3d3d3d", layer="Ground"), "Brick", "#5a4a44"),
+        paint(box("Top", [0, 5, 0], [3, 2, 0.6], "#3d3d3d", layer="Ground"), "Concrete", "#5a5854"),
         dressed(box("Door", [0, 2, 0], [3, 4, 0.3], "#5a3a20", tag="Door", layer="Interactable", components=[
             {"type": "AudioSource", "SpatialBlend": 1},
             {"type": "DoorInteraction", "KeyNamePrefs": k + "Key_Door", "LockedPrefs": k + "Door_0", "NeedMovement": True,
@@ -386,14 +399,15 @@ def episode_objects(e):
         prop_components.append({"type": "RigidBody", "isKinematic": True, "mass": 20})
     prop_components.append({"type": "EffectHandler", "ParticalEffect": "ScareProp/Burst", "RotPos": [0, 0, 80],
                             "timetoRotate": 0.4, "Tag": "Player"})
-    items.append(box("ScareProp", [-5, 1.5, 21], [0.6, 3, 0.6], "#302820", layer="Ground", components=prop_components,
-                     children=[box("Burst", [0, 0.6, 0], [1.4, 0.3, 1.4], "#e06020", collider=False, active=False)]))
+    items.append(paint(box("ScareProp", [-5, 1.5, 21], [0.6, 3, 0.6], "#302820", layer="Ground", components=prop_components,
+                     children=[paint(box("Burst", [0, 0.6, 0], [1.4, 0.3, 1.4], "#e06020", collider=False, active=False),
+                                     "Wood", "#6a3a20", "#a03008")]), "Wood", "#4a3a2a"))
     items.append(node("Scare", [0, 2, 20], tag="Untagged", layer="Trigger", active=False, components=[
         {"type": "BoxCollider", "isTrigger": True, "size": [24, 4, 1]},
         {"type": "JumpScarHandler", "fallobject": "ScareProp", "JumpscarValue": k + "Scare_0", "JumpScarNumber": number}]))
     items.append(node("FireLight", [10, 2.2, 20], components=[
         {"type": "Light", "lightType": "Point", "color": "#ff9040", "intensity": 2, "range": 9}, {"type": "FireLight"}],
-        children=[box("Embers", [0, -2.0, 0], [0.8, 0.3, 0.8], "#803010", collider=False)]))
+        children=[paint(box("Embers", [0, -2.0, 0], [0.8, 0.3, 0.8], "#803010", collider=False), "Wood", "#4a2a18", "#c04010")]))
     # An ambient rat walking a loop by the left wall past the first checkpoint, pausing at each corner
     # (clear of the crates and of the paths the episodes' creatures patrol).
     loop = [[-11, 0, 17], [-9, 0, 17], [-9, 0, 23], [-11, 0, 23]]
