@@ -22,7 +22,7 @@ CONTENT = ROOT / "content"
 EPISODES = 9
 WAVE_KEY_EPISODES = {0, 1, 2, 3, 4, 5, 7}  # 6 and 8 start with the wave trigger active
 # End point z per episode (the end wall is 4.5 units beyond it); the door wall stands before it.
-END_Z = {0: 78, 1: 78, 2: 102, 3: 78, 4: 102, 5: 78, 6: 102, 7: 78, 8: 102}
+END_Z = {0: 78, 1: 78, 2: 130, 3: 104, 4: 102, 5: 78, 6: 102, 7: 78, 8: 102}
 CHEST_CODES = ["472", "918", "305", "640", "127", "853", "096", "731", "584"]
 
 # Journal texts: one list per episode, as many as GameData.JS holds (assets/gamedata.json). The
@@ -273,7 +273,11 @@ def episode_objects(e):
                 "components": [{"type": "MeshRenderer", "mesh": f"models/{model}.json", "color": tint}]}
         if rotation or rot:
             look["rotation"] = rotation or rot
-        o["components"] = [c for c in o["components"] if c["type"] != "MeshRenderer"]
+        # The box stays in the list, switched off, so code that looks for the object's first
+        # component (the episodes' layout modules) still finds its renderer.
+        for c in o["components"]:
+            if c["type"] == "MeshRenderer":
+                c["enabled"] = False
         o["children"] = o.get("children", []) + [look]
         return o
 
