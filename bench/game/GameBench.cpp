@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -20,6 +21,7 @@
 #include "engine/content/TemplateLibrary.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
@@ -50,6 +52,10 @@ struct Game {
 
     Game() {
         engine::Log::SetConsole(false);
+        // Every run of a case meets the same horde, whatever ran before it in the process.
+        // NN_BENCH_SEED picks another one (a horde settles very differently from seed to seed).
+        const char* seed = std::getenv("NN_BENCH_SEED");
+        engine::Random::Seed(seed ? static_cast<uint32_t>(std::strtoul(seed, nullptr, 10)) : 22u);
         const auto content = ninenights::LocateContent("");
         engine::ContentRoot::Set(content.dir);
         ninenights::RegisterAllTypes();
