@@ -62,6 +62,9 @@ void Transform::MarkDirty() {
         if (t.changeList_) t.Enqueue();
         const bool wasDirty = t.dirty_;
         t.dirty_ = true;
+        const bool skipChildren = wasDirty && t.childrenDirty_;
+        t.childrenDirty_ = true;  // by the end of this walk
+        if (skipChildren) continue;
         for (Transform* c : t.children_) {
             if (tail < kQueue) {
                 __builtin_prefetch(c, 1);
@@ -119,6 +122,7 @@ const Mat4& Transform::LocalToWorld() const {
             worldScale_ = localScale_;
         }
         dirty_ = false;
+        if (parent_) parent_->childrenDirty_ = false;
     }
     return world_;
 }

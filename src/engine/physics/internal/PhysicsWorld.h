@@ -65,6 +65,12 @@ struct BodyEntry;
 // and in one run of cache lines (the pose, the links, the leaf, then Bullet's pose in `co`); what
 // only a rebuild reads comes after `co`.
 struct Proxy {
+    // What trigger gathering reads of each candidate pair first: the owners and the tight bounds.
+    SceneObject* object = nullptr;
+    BodyEntry* body = nullptr;  // the rigid body it moves with
+    CharacterController* controller = nullptr;  // when the collider is one
+    Collider* collider = nullptr;
+    Vec3 boundsMin{0.0f}, boundsMax{0.0f};  // tight world bounds of a box, as last placed
     Collider::ShapeParams params;  // what the shape was built from
     // World geometry for exact tests (collider frame: object pose x centre, scale baked).
     Vec3 pos{0.0f};
@@ -73,10 +79,6 @@ struct Proxy {
     float radius = 0.5f;     // sphere, capsule
     float halfSegment = 0;   // capsule: half the length of the core segment
     Vec3 axisDir{0.0f, 1.0f, 0.0f};  // capsule: world direction of the core segment
-    Collider* collider = nullptr;
-    SceneObject* object = nullptr;
-    BodyEntry* body = nullptr;  // the rigid body it moves with
-    CharacterController* controller = nullptr;  // when the collider is one
     const SceneObject* parent = nullptr;        // the object's parent when last read
 
     uint32_t id = 0;     // creation order, for stable pair keys
@@ -96,7 +98,6 @@ struct Proxy {
     int childIndex = -1;        // in the body's compound, -1 when not part of it
     bool inDynamics = false;    // `co` is in the dynamics world (static colliders, controllers)
     Vec3 placedAt{0.0f};        // pos when the tree leaf was last re-inserted
-    Vec3 boundsMin{0.0f}, boundsMax{0.0f};  // tight world bounds of a box, as last placed
 
     btCollisionObject co;  // world pose of the collider frame and the shape; user pointer = this
 
