@@ -277,8 +277,8 @@ CORRIDOR_GAPS = [(3.5, 5.5), (19.5, 21.5)]
 def interactables(objects, e):
     items = by_name(objects)
     # Level 0, the wards: the first journal (the chest code), a note, ammunition and a diamond.
-    place(items, "Journal0", [-11.1, 0.84, -1.0])         # on a bedside table in ward A
-    place(items, "Journal1", [11.1, 0.84, 26.5])          # ward D
+    place(items, "Journal0", [-11.1, 0.87, -1.0])        # on a bedside table in ward A
+    place(items, "Journal1", [11.1, 0.87, 26.5])         # ward D
     place(items, "AmmoPistol", [8.5, 0.3, 6.5])          # ward B, beside the bed
     place(items, "Diamond", [-8.5, 0.4, 26.5])           # ward C
     place(items, "MedicBox", [2.2, 1.1, 11.0])           # on the nurses' trolley in the corridor
@@ -286,7 +286,7 @@ def interactables(objects, e):
     place(items, "Journal2", [-6.0, 0.55, 38.0])          # on a bench
     # Level 2, the back wing: the fuse in the staff room, the fuse box and the lever on the
     # corridor wall, the flooded store room with the key behind its grille, the chest, the way out.
-    place(items, "Fuse", [-9.0, 0.95, 66.0])
+    place(items, "Fuse", [-9.0, 1.0, 66.0])
     place(items, "FuseBox", [-2.25, 1.4, 72.0])
     place(items, "PowerLights", [0, 3.4, 72.0])
     place(items, "Lever", [-2.25, 1.2, 76.0])
@@ -308,9 +308,9 @@ def interactables(objects, e):
     pool["GateCam"]["rotation"] = [15, 60, 0]
     pool["PoolCam"]["position"] = [-2, 4.5, -5]
     pool["PoolCam"]["rotation"] = [40, 30, 0]
-    place(items, "DoorKey", [9.5, 0.95, 80.0])            # on the shelf at the back of the store room
+    place(items, "DoorKey", [9.5, 1.0, 80.0])             # on the shelf at the back of the store room
     place(items, "AmmoShotgun", [9.5, 0.3, 73.0])
-    place(items, "Journal3", [-8.0, 0.84, 88.0])
+    place(items, "Journal3", [-8.0, 0.87, 88.0])
     place(items, "Chest", [-9.5, 0, 91.0], rotation=[0, 90, 0])
     place(items, "DiamondInChest", [-9.5, 0.35, 91.0])
     door_wall = items["DoorWall"]
@@ -473,7 +473,7 @@ def last_level():
             [{"until": {"expect_store": {"key": "E6_Power_0", "equals": 1}}, "timeout": 3}] +
             walk((-1.2, 76), run=False) + take(I + "Lever") +
             [{"until": {"expect_store": {"key": "E6_Water_0", "equals": 1}}, "timeout": 16}, {"wait": 1}] +
-            walk((0, 77.1), (5, 77.1), (8.3, 79), run=False) + take(I + "DoorKey", "Canvas/KeyPanel/Box/Close") +
+            walk((0, 77.1), (5, 77.1), (9.5, 78.6), run=False) + take(I + "DoorKey", "Canvas/KeyPanel/Box/Close") +
             [{"expect_active": {"target": "Episodes/Episode6/EndPoint", "value": True}}] +
             walk((5, 77.1), (0, 77.1), (0, 87), (-4, 87)) + kill(Z + "Zombie3", near=9, timeout=10) + reload() +
             walk((-6.4, 87.2), run=False) + take(I + "Journal3", JOURNAL_CLOSE) +
