@@ -187,7 +187,7 @@ def kill(target, near=9.0, timeout=25, shots=3, at=None, seen=False):
     """Wait until the enemy is in the open (within `near` of the player, or of the point `at`; with
     `seen`, once it hunts the player), then shoot at its head until it drops."""
     head = target + "/Hips/Spine/Chest/Neck/Head"
-    steps = []
+    steps = [{"until": {"expect_active": {"target": target, "value": True}}, "timeout": timeout}]
     if seen:
         steps.append({"until": {"expect_field": {"target": "ZombieManager@" + target, "field": "currentTarget", "equals": "Player"}},
                       "timeout": timeout})
