@@ -6,7 +6,8 @@ interactables (through scripts/content/interactables.py).
     scripts/content/interactables.py         (writes interactables_ep6.json with this layout)
 
 Level 0 is the ward wing (a corridor between wards), level 1 the courtyard, the wave arena, level 2
-the back wing with the flooded store room, the chest and the locked way out. The helpers at the top
+the back wing with the flooded store room, level 3 the records room with the chest and the locked
+way out. The helpers at the top
 build the level pieces of episodes 6 to 8 (ep7.py and ep8.py load this file for them).
 """
 import copy
@@ -63,7 +64,9 @@ def model(name, mesh, pos, scale=(1, 1, 1), rotation=None, collider=True, size=N
 
 
 def wall_x(name, x, z0, z1, height, colour, material="Concrete", gaps=(), thick=0.4):
-    """A wall along z at x from z0 to z1, with door gaps (z_from, z_to); returns the pieces."""
+    """A wall along z at x from z0 to z1, with door gaps (z_from, z_to); returns the pieces (named
+    Wall..., as the level checks find walls)."""
+    name = name if name.startswith("Wall") else "Wall" + name
     pieces, z, i = [], z0, 0
     for g0, g1 in sorted(gaps) + [(z1, z1)]:
         if g0 > z:
@@ -75,6 +78,7 @@ def wall_x(name, x, z0, z1, height, colour, material="Concrete", gaps=(), thick=
 
 def wall_z(name, z, x0, x1, height, colour, material="Concrete", gaps=(), thick=0.4):
     """A wall along x at z from x0 to x1, with gaps (x_from, x_to)."""
+    name = name if name.startswith("Wall") else "Wall" + name
     pieces, x, i = [], x0, 0
     for g0, g1 in sorted(gaps) + [(x1, x1)]:
         if g0 > x:
@@ -352,10 +356,10 @@ def level():
     env.append(solid("FloorCourtyard", [0, -0.25, 43], [25, 0.5, 24], "#4f6a3a", "Grass", layer="Ground"))
     env.append(solid("FloorBackWing", [0, -0.25, 82], [25, 0.5, 54], TILE, "Concrete", layer="Ground"))
     # Outer walls of the whole block (the wings round the courtyard are taller).
-    env += [solid("OuterLeft", [-12.7, 4, 52], [0.6, 8, 118], BRICK, "Brick"),
-            solid("OuterRight", [12.7, 4, 52], [0.6, 8, 118], BRICK, "Brick"),
-            solid("OuterBack", [0, 4, -7.2], [26, 8, 0.6], BRICK, "Brick"),
-            solid("OuterEnd", [0, 4, 109.2], [26, 8, 0.6], BRICK, "Brick")]
+    env += [solid("WallOuterLeft", [-12.7, 4, 52], [0.6, 8, 118], BRICK, "Brick"),
+            solid("WallOuterRight", [12.7, 4, 52], [0.6, 8, 118], BRICK, "Brick"),
+            solid("WallOuterBack", [0, 4, -7.2], [26, 8, 0.6], BRICK, "Brick"),
+            solid("WallOuterEnd", [0, 4, 109.2], [26, 8, 0.6], BRICK, "Brick")]
 
     # Level 0: the ward wing, z -7 .. 31. A corridor (|x| < 3) between four wards.
     env += wall_x("WardWallL", -3, -7, 31, 3.6, WALL, gaps=CORRIDOR_GAPS)
@@ -434,14 +438,19 @@ def level():
     starts = {"name": "PlayerStarts", "children": [
         {"name": "Level0", "position": [0, 1, -4.5], "rotation": [0, 0, 0]},
         {"name": "Level1", "position": [0, 1, 34.0], "rotation": [0, 0, 0]},
-        {"name": "Level2", "position": [0, 1, 59.0], "rotation": [0, 0, 0]}]}
+        {"name": "Level2", "position": [0, 1, 59.0], "rotation": [0, 0, 0]},
+        {"name": "Level3", "position": [0, 1, 86.0], "rotation": [0, 0, 0]}]}
     triggers = {"name": "LevelTriggers", "children": [
         level_trigger("LT0", [0, 2, 32.5], [5, 4, 1]),
-        level_trigger("LT1", [0, 2, 57.0], [5, 4, 1])]}
+        level_trigger("LT1", [0, 2, 57.0], [5, 4, 1]),
+        level_trigger("LT2", [0, 2, 84.5], [5, 4, 1]),
+        # The last level's trigger lies past the end point: the record is complete by then.
+        level_trigger("LT3", [0, 2, 107.0], [8, 4, 1], cinematics=False)]}
     cines = {"name": "Cinematics", "children": [
         cinematic("Level0Intro", 5.0, [(0, [0, 3.0, -6.5], [18, 0, 0]), (5.0, [0, 1.8, 9], [5, 0, 0])]),
         cinematic("Level1Intro", 4.5, [(0, [0, 9, 32], [40, 0, 0]), (4.5, [6, 4, 44], [20, -30, 0])]),
-        cinematic("Level2Intro", 4.5, [(0, [0, 1.8, 57], [5, 0, 0]), (4.5, [0, 2.4, 68], [8, 0, 0])])]}
+        cinematic("Level2Intro", 4.5, [(0, [0, 1.8, 57], [5, 0, 0]), (4.5, [0, 2.4, 68], [8, 0, 0])]),
+        cinematic("Level3Intro", 4.0, [(0, [0, 2.6, 84], [10, -30, 0]), (4.0, [-3, 2.4, 89], [12, -70, 0])])]}
     wave_cine = {"name": "WaveCinematic", "active": False,
                  "components": [{"type": "TimelinePlayer", "duration": 3, "playOnEnable": True,
                                  "transformTracks": [{"path": "CineCam", "keys": [
@@ -463,8 +472,8 @@ W = "Episodes/Episode6/WaveTrigger/"
 JOURNAL_CLOSE = "Canvas/JournalPanel/Box/Close"
 
 
-def last_level():
-    """Level 2 from its opening view: fuse, power, pumps, key, chest, door, out."""
+def back_wing():
+    """Level 2 from its opening view: fuse, power, pumps, the key, and on through the checkpoint."""
     return ([{"mark": "the back wing"}] + skip_cinematic() +
             [{"expect_field": {"target": "GameManager", "field": "LevelSelected", "equals": 2}}] +
             walk((0, 62)) + kill(Z + "Zombie2", near=12, timeout=20) + reload() +
@@ -475,7 +484,15 @@ def last_level():
             [{"until": {"expect_store": {"key": "E6_Water_0", "equals": 1}}, "timeout": 16}, {"wait": 1}] +
             walk((0, 77.1), (5, 77.1), (9.5, 78.6), run=False) + take(I + "DoorKey", "Canvas/KeyPanel/Box/Close") +
             [{"expect_active": {"target": "Episodes/Episode6/EndPoint", "value": True}}] +
-            walk((5, 77.1), (0, 77.1), (0, 87), (-4, 87)) + kill(Z + "Zombie3", near=9, timeout=10) + reload() +
+            walk((5, 77.1), (0, 77.1), (0, 82.5)) + step_into((0, 0, 1), 1.0) +
+            [{"until": {"expect_field": {"target": "GameManager", "field": "LevelSelected", "equals": 3}}, "timeout": 3}])
+
+
+def last_level():
+    """Level 3 from its opening view: the records room, the chest, the door, out."""
+    return ([{"mark": "the records room"}] + skip_cinematic() +
+            [{"expect_field": {"target": "GameManager", "field": "LevelSelected", "equals": 3}}] +
+            kill(Z + "Zombie3", near=12, timeout=10) + reload() + walk((0, 87), (-4, 87)) +
             walk((-6.4, 87.2), run=False) + take(I + "Journal3", JOURNAL_CLOSE) +
             walk((-7.8, 91), run=False) + take(I + "Chest") +
             [{"until": {"expect_active": {"target": "Canvas/LockNumPadPanel", "value": True}}, "timeout": 3}] + dial("096") +
@@ -487,7 +504,7 @@ def last_level():
              {"wait": 1}] +
             walk((0, 103)) + completion(6, 7, kills=10, diamonds=20) +
             [{"expect_store": {"key": "E6_Door_0", "equals": 1}},
-             {"expect_record": {"path": "ES[6].levelsCompleted", "equals": 2}},
+             {"expect_record": {"path": "ES[6].levelsCompleted", "equals": 3}},
              {"expect_log_count": {"text": "content error", "count": 0}}])
 
 
@@ -529,8 +546,9 @@ def first_run(order=WAVE_ORDER, probe=False):
               {"until": {"expect_field": {"target": "GamePlayHandler", "field": "WaveStarted", "equals": False}}, "timeout": 8}]
     steps += reload() + walk((-4.8, 37.2), run=False) + take(I + "Journal2", JOURNAL_CLOSE)
     steps += walk((0, 50), (0, 55.5)) + step_into((0, 0, 1), 1.2)
-    steps += [{"until": {"expect_field": {"target": "GameManager", "field": "LevelSelected", "equals": 2}}, "timeout": 3},
-              {"until": {"expect_log_prefix": "Game Saved Data"}, "timeout": 3},
+    steps += [{"until": {"expect_field": {"target": "GameManager", "field": "LevelSelected", "equals": 2}}, "timeout": 3}]
+    steps += back_wing()
+    steps += [{"until": {"expect_log_prefix": "Game Saved Data"}, "timeout": 3},
               {"snapshot": "last_checkpoint"},
               {"include": "episode6_last.json"}]
     return {"comment": "Episode 6 from its first level with an empty store, as a player plays it: the wards, the courtyard's wave, the back wing and out.",
@@ -539,10 +557,10 @@ def first_run(order=WAVE_ORDER, probe=False):
 
 def resume_run():
     steps = enter_from_menu() + [{"expect_field": {"target": "GameManager", "field": "EpisodeSelected", "equals": 6}},
-                                 {"expect_field": {"target": "GameManager", "field": "LevelSelected", "equals": 2}},
+                                 {"expect_field": {"target": "GameManager", "field": "LevelSelected", "equals": 3}},
                                  {"expect_active": {"target": "Episodes/Episode6/WaveTrigger", "value": False}},
                                  {"include": "episode6_last.json"}]
-    return {"comment": "Episode 6 again from the save its playthrough took at the last checkpoint: the menu's play button continues in the back wing.",
+    return {"comment": "Episode 6 again from the save its playthrough took at the last checkpoint: the menu's play button continues at the records room.",
             "seed": 6, "steps": steps}
 
 

@@ -7,9 +7,9 @@ playthrough scripts.
     scripts/content/interactables.py         (writes interactables_ep7.json with this layout)
 
 Level 0 is the rail yard: lanes between freight cars, watched by two riflemen and a brute; the
-wave key in the siding sets off a wave in the yard. Level 1 is the river: one bridge across, the big
-one waiting on the far bank (only the knife kills it), the signal box whose lever drains the flooded
-cutting where the gate key lies, and the gate out.
+wave key in the siding sets off a wave in the yard. Level 1 is the river: one bridge across and the
+big one waiting on the far bank (only the knife kills it). Level 2 is the far bank: the signal box
+whose lever drains the flooded cutting where the gate key lies, the chest and the gate out.
 """
 import importlib.util
 from pathlib import Path
@@ -118,10 +118,10 @@ def level():
     env = [{"template": "interactables_ep7"}, {"template": "agents_ep7"}, {"template": "monsters_ep7"}, {"template": "cine_ep7"},
            {"template": "upgrade_station", "name": "UpgradeStation", "position": [-3.0, 0, -5.0], "rotation": [0, 90, 0]}]
     env.append(P.solid("Ballast", [0, -0.25, 62], [27, 0.5, 142], GRAVEL, "Dirt", layer="Ground"))
-    env += [P.solid("FenceLeft", [-13.2, 2, 62], [0.4, 4, 142], "#3a3a3a", "Metal"),
-            P.solid("FenceRight", [13.2, 2, 62], [0.4, 4, 142], "#3a3a3a", "Metal"),
-            P.solid("FenceStart", [0, 2, -8.8], [27, 4, 0.4], "#3a3a3a", "Metal"),
-            P.solid("FenceEnd", [0, 2, 132.8], [27, 4, 0.4], "#3a3a3a", "Metal")]
+    env += [P.solid("WallFenceLeft", [-13.2, 2, 62], [0.4, 4, 142], "#3a3a3a", "Metal"),
+            P.solid("WallFenceRight", [13.2, 2, 62], [0.4, 4, 142], "#3a3a3a", "Metal"),
+            P.solid("WallFenceStart", [0, 2, -8.8], [27, 4, 0.4], "#3a3a3a", "Metal"),
+            P.solid("WallFenceEnd", [0, 2, 132.8], [27, 4, 0.4], "#3a3a3a", "Metal")]
 
     # Level 0, the yard: three tracks, freight cars as cover, a platform at the far end.
     for i, x in enumerate([-6, 0, 6]):
@@ -171,10 +171,16 @@ def level():
             "override": {"Blockers/Entry": {"scale": [26, 6, 1]}, "Blockers/Exit": {"scale": [26, 6, 1]}}}
     starts = {"name": "PlayerStarts", "children": [
         {"name": "Level0", "position": [0, 1, -4.0], "rotation": [0, 0, 0]},
-        {"name": "Level1", "position": [0, 1, 66.0], "rotation": [0, 0, 0]}]}
-    triggers = {"name": "LevelTriggers", "children": [P.level_trigger("LT0", [0, 2, 62.0], [4, 4, 1])]}
+        {"name": "Level1", "position": [0, 1, 66.0], "rotation": [0, 0, 0]},
+        {"name": "Level2", "position": [0, 1, 104.5], "rotation": [0, 0, 0]}]}
+    triggers = {"name": "LevelTriggers", "children": [
+        P.level_trigger("LT0", [0, 2, 62.0], [4, 4, 1]),
+        P.level_trigger("LT1", [0, 2, 103.0], [26, 4, 1]),
+        # The last level's trigger lies past the end point: the record is complete by then.
+        P.level_trigger("LT2", [0, 2, 131.5], [8, 4, 1], cinematics=False)]}
     cines = {"name": "Cinematics", "children": [
-        P.cinematic("Level1Intro", 5.0, [(0, [0, 6, 64], [20, 0, 0]), (5.0, [4, 5, 92], [25, -20, 0])])]}
+        P.cinematic("Level1Intro", 5.0, [(0, [0, 6, 64], [20, 0, 0]), (5.0, [4, 5, 92], [25, -20, 0])]),
+        P.cinematic("Level2Intro", 4.5, [(0, [0, 4, 102], [15, 0, 0]), (4.5, [2, 4, 114], [20, 60, 0])])]}
     wave_cine = {"name": "WaveCinematic", "active": False,
                  "components": [{"type": "TimelinePlayer", "duration": 3, "playOnEnable": True,
                                  "transformTracks": [{"path": "CineCam", "keys": [
@@ -198,9 +204,8 @@ JOURNAL_CLOSE = P.JOURNAL_CLOSE
 walk, kill, take, reload = P.walk, P.kill, P.take, P.reload
 
 
-def last_level():
-    """Level 1 from its opening view: over the bridge, the big one, the signal box, the cutting,
-    the chest, the gate."""
+def river():
+    """Level 1 from its opening view: over the bridge, the big one, and on through the checkpoint."""
     return ([{"mark": "the river"}] + P.skip_cinematic() +
             [{"expect_field": {"target": "GameManager", "field": "LevelSelected", "equals": 1}},
              {"press": "Heal"}, {"wait": 1},
@@ -214,7 +219,15 @@ def last_level():
              {"click": "PlayerControls/KnifeBtn"},
              {"until": {"expect_field": {"target": M, "field": "motion", "equals": 6}}, "timeout": 2},
              {"until": {"expect_active": {"target": "Episodes/Episode7/Env/Monsters/Godzilla", "value": False}}, "timeout": 6}] +
-            walk((-1, 96), run=False) + kill(Z + "Zombie1", near=14, timeout=15) + reload() +
+            walk((0, 101.5), run=False) + P.step_into((0, 0, 1), 1.0) +
+            [{"until": {"expect_field": {"target": "GameManager", "field": "LevelSelected", "equals": 2}}, "timeout": 3}])
+
+
+def last_level():
+    """Level 2 from its opening view: the signal box, the cutting, the chest, the gate."""
+    return ([{"mark": "the far bank"}] + P.skip_cinematic() +
+            [{"expect_field": {"target": "GameManager", "field": "LevelSelected", "equals": 2}}] +
+            kill(Z + "Zombie1", near=16, timeout=15) + reload() +
             walk((-7.6, 110), run=False) + take(I + "Fuse", "Canvas/FusePanel/Box/Close") +
             walk((0, 111.5), (5, 111.5), (9, 110.2), run=False) + take(I + "Journal1", JOURNAL_CLOSE) +
             walk((11.0, 112), run=False) + take(I + "FuseBox") +
@@ -234,7 +247,7 @@ def last_level():
              {"wait": 1}] +
             walk((0, 129.5)) + P.completion(7, 8, kills=5, diamonds=20) +
             [{"expect_store": {"key": "E7_Door_0", "equals": 1}},
-             {"expect_record": {"path": "ES[7].levelsCompleted", "equals": 1}},
+             {"expect_record": {"path": "ES[7].levelsCompleted", "equals": 2}},
              {"expect_log_count": {"text": "content error", "count": 0}}])
 
 
@@ -258,8 +271,9 @@ def first_run():
     steps += walk((-3, 24), (-3, 21), (-7.6, 22.5), run=False) + take(I + "Diamond")
     steps += walk((-3, 24), (0, 30), (0, 55), (2.0, 57), run=False) + take(I + "Journal2", JOURNAL_CLOSE)
     steps += walk((0, 59), (0, 60.5)) + P.step_into((0, 0, 1), 1.2)
-    steps += [{"until": {"expect_field": {"target": "GameManager", "field": "LevelSelected", "equals": 1}}, "timeout": 3},
-              {"until": {"expect_log_prefix": "Game Saved Data"}, "timeout": 3},
+    steps += [{"until": {"expect_field": {"target": "GameManager", "field": "LevelSelected", "equals": 1}}, "timeout": 3}]
+    steps += river()
+    steps += [{"until": {"expect_log_prefix": "Game Saved Data"}, "timeout": 3},
               {"snapshot": "last_checkpoint"},
               {"include": "episode7_last.json"}]
     return {"comment": "Episode 7 from its first level with an empty store, as a player plays it: the rail yard's riflemen and brute, the bridge, the big one and the knife, the signal box and out.",
@@ -268,9 +282,9 @@ def first_run():
 
 def resume_run():
     steps = P.enter_from_menu() + [{"expect_field": {"target": "GameManager", "field": "EpisodeSelected", "equals": 7}},
-                                   {"expect_field": {"target": "GameManager", "field": "LevelSelected", "equals": 1}},
+                                   {"expect_field": {"target": "GameManager", "field": "LevelSelected", "equals": 2}},
                                    {"include": "episode7_last.json"}]
-    return {"comment": "Episode 7 again from the save its playthrough took at the last checkpoint: the menu's play button continues at the river.",
+    return {"comment": "Episode 7 again from the save its playthrough took at the last checkpoint: the menu's play button continues on the far bank.",
             "seed": 7, "steps": steps}
 
 

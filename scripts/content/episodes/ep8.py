@@ -6,8 +6,9 @@ interactables and its playthrough scripts.
     scripts/content/interactables.py         (writes interactables_ep8.json with this layout)
 
 The road out of town runs towards -z: level 0 is the last street, level 1 the market square where
-the wave comes (the arena), level 2 the road to the barrier at the edge of town, where the clock
-runs, stragglers keep coming out of the alley and a marker shows the way to the gate.
+the wave comes (the arena), level 2 the road out with the corner shop and the garage, level 3 the
+last stretch before the barrier at the edge of town, where the clock runs and stragglers keep
+coming out of the dark; a marker shows the way to the gate all along.
 """
 import importlib.util
 from pathlib import Path
@@ -118,10 +119,10 @@ def level():
     env = [{"template": "interactables_ep8"},
            {"template": "upgrade_station", "name": "UpgradeStation", "position": [7.0, 0, 113.0], "rotation": [0, -90, 0]}]
     env.append(P.solid("Road", [0, -0.25, 56], [25, 0.5, 132], ASPHALT, "Asphalt", layer="Ground"))
-    env += [P.solid("EdgeLeft", [-12.7, 4, 56], [0.6, 8, 132], "#4a4440", "Brick"),
-            P.solid("EdgeRight", [12.7, 4, 56], [0.6, 8, 132], "#4a4440", "Brick"),
-            P.solid("EdgeStart", [0, 4, 121.7], [26, 8, 0.6], "#4a4440", "Brick"),
-            P.solid("EdgeEnd", [0, 4, -9.7], [26, 8, 0.6], "#4a4440", "Brick")]
+    env += [P.solid("WallEdgeLeft", [-12.7, 4, 56], [0.6, 8, 132], "#4a4440", "Brick"),
+            P.solid("WallEdgeRight", [12.7, 4, 56], [0.6, 8, 132], "#4a4440", "Brick"),
+            P.solid("WallEdgeStart", [0, 4, 121.7], [26, 8, 0.6], "#4a4440", "Brick"),
+            P.solid("WallEdgeEnd", [0, 4, -9.7], [26, 8, 0.6], "#4a4440", "Brick")]
 
     # Level 0, the last street: houses on both sides, parked cars, street lamps, a burning car.
     for i, (x, z0, z1, door) in enumerate([(-10.4, 110, 121, 114), (-10.4, 98, 110, 104), (-10.4, 84, 94, 90),
@@ -187,12 +188,12 @@ def level():
                          "Spawner": {"components": [{"type": "ObjSpawner", "min": 2.5, "max": 4.0}]}}}
     # The last level's trigger holds what only that stretch has: the stragglers from the alley, the
     # clock and its face. Passing it (beyond the gate) changes nothing: the record is complete.
-    last = P.level_trigger("LT2", [0, 2, -6.5], [10, 4, 1], cinematics=False)
+    last = P.level_trigger("LT3", [0, 2, -6.5], [10, 4, 1], cinematics=False)
     last["children"] = [
         {"name": "Stragglers", "position": [-1.0, -2, 0],
-         "components": [{"type": "EnemyManager", "EnemypreFab": ["ep8_straggler", "ep8_runner"], "posToIns": "LevelTriggers/LT2/Stragglers",
+         "components": [{"type": "EnemyManager", "EnemypreFab": ["ep8_straggler", "ep8_runner"], "posToIns": "LevelTriggers/LT3/Stragglers",
                          "TimeOfDelay": 24}]},
-        {"name": "Clock", "components": [{"type": "GameTimer", "finalcountdown": 150, "TimerUI": "LevelTriggers/LT2/ClockCanvas/Time"}]},
+        {"name": "Clock", "components": [{"type": "GameTimer", "finalcountdown": 150, "TimerUI": "LevelTriggers/LT3/ClockCanvas/Time"}]},
         {"name": "ClockCanvas", "components": [{"type": "Canvas", "referenceResolution": [1280, 720], "sortOrder": 3}],
          "children": [{"name": "Time", "components": [
              {"type": "RectLayout", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0], "anchoredPosition": [0, 12], "size": [220, 44]},
@@ -200,15 +201,18 @@ def level():
     starts = {"name": "PlayerStarts", "children": [
         {"name": "Level0", "position": [0, 1, 118.5], "rotation": BACK},
         {"name": "Level1", "position": [0, 1, 77.0], "rotation": BACK},
-        {"name": "Level2", "position": [0, 1, 42.0], "rotation": BACK}]}
+        {"name": "Level2", "position": [0, 1, 42.0], "rotation": BACK},
+        {"name": "Level3", "position": [0, 1, 12.0], "rotation": BACK}]}
     triggers = {"name": "LevelTriggers", "children": [
         P.level_trigger("LT0", [0, 2, 79.0], [4, 4, 1]),
         P.level_trigger("LT1", [0, 2, 44.0], [4, 4, 1]),
+        P.level_trigger("LT2", [-3.0, 2, 14.0], [18.8, 4, 1]),
         last]}
     cines = {"name": "Cinematics", "children": [
         P.cinematic("Level0Intro", 5.0, [(0, [0, 9, 124], [30, 180, 0]), (5.0, [0, 2.2, 112], [8, 180, 0])]),
         P.cinematic("Level1Intro", 4.5, [(0, [0, 10, 80], [40, 180, 0]), (4.5, [-6, 5, 66], [25, 150, 0])]),
-        P.cinematic("Level2Intro", 5.0, [(0, [0, 3, 44], [10, 180, 0]), (5.0, [0, 4, 8], [15, 180, 0])])]}
+        P.cinematic("Level2Intro", 5.0, [(0, [0, 3, 44], [10, 180, 0]), (5.0, [0, 4, 16], [15, 180, 0])]),
+        P.cinematic("Level3Intro", 4.5, [(0, [2, 4, 14], [15, 200, 0]), (4.5, [0, 3, 5], [10, 180, 0])])]}
     wave_cine = {"name": "WaveCinematic", "active": False,
                  "components": [{"type": "TimelinePlayer", "duration": 3, "playOnEnable": True,
                                  "transformTracks": [{"path": "CineCam", "keys": [
@@ -227,7 +231,7 @@ def level():
 Z = "Episodes/Episode8/Env/Zombies/"
 I = "Episodes/Episode8/Env/Interactables/"
 W = "Episodes/Episode8/WaveTrigger/"
-S = "Episodes/Episode8/LevelTriggers/LT2/Stragglers/"
+S = "Episodes/Episode8/LevelTriggers/LT3/Stragglers/"
 JOURNAL_CLOSE = P.JOURNAL_CLOSE
 kill, take, reload = P.kill, P.take, P.reload
 
@@ -240,12 +244,11 @@ def walk(*points, **kw):
 WAVE_ORDER = ["Zombie0", "RangedAgent1", "Zombie2", "RangedAgent3"]
 
 
-def last_level():
-    """Level 2 from its opening view: the shop's fuse, the garage's power and door, the key, the
-    chest, the stragglers, the gate."""
+def road_out():
+    """Level 2 from its opening view: the shop's fuse, the garage's power and door, the key, and
+    on through the checkpoint."""
     return ([{"mark": "the road out"}] + P.skip_cinematic() +
-            [{"expect_field": {"target": "GameManager", "field": "LevelSelected", "equals": 2}},
-             {"expect_active": {"target": "Episodes/Episode8/LevelTriggers/LT2/ClockCanvas/Time", "value": True}}] +
+            [{"expect_field": {"target": "GameManager", "field": "LevelSelected", "equals": 2}}] +
             walk((0, 38)) + kill(Z + "Zombie2", near=14, timeout=15) + reload() +
             walk((-3, 33), (-4.5, 30.5), (-7.4, 30.8), run=False) + take(I + "Fuse", "Canvas/FusePanel/Box/Close") +
             walk((-4.5, 30.5), (0, 28), (5.2, 24)) + take(I + "FuseBox") +
@@ -254,7 +257,16 @@ def last_level():
             [{"until": {"expect_store": {"key": "E8_Water_0", "equals": 1}}, "timeout": 16}, {"wait": 3}] +
             walk((4, 16), (8.5, 16), (10.0, 16.3), run=False) + take(I + "DoorKey", "Canvas/KeyPanel/Box/Close") +
             [{"expect_active": {"target": "Episodes/Episode8/EndPoint", "value": True}}] +
-            walk((8.5, 16), (4, 16), (0, 13)) + kill(Z + "Zombie3", near=12, timeout=10) +
+            walk((8.5, 16), (4, 16), (0, 15.2)) + P.step_into((0, 0, -1), 1.0) +
+            [{"until": {"expect_field": {"target": "GameManager", "field": "LevelSelected", "equals": 3}}, "timeout": 3}])
+
+
+def last_level():
+    """Level 3 from its opening view: the clock runs and stragglers come; the chest, the gate."""
+    return ([{"mark": "the gate"}] + P.skip_cinematic() +
+            [{"expect_field": {"target": "GameManager", "field": "LevelSelected", "equals": 3}},
+             {"expect_active": {"target": "Episodes/Episode8/LevelTriggers/LT3/ClockCanvas/Time", "value": True}}] +
+            kill(Z + "Zombie3", near=14, timeout=10) +
             kill(S + "Straggler", near=16, timeout=40, seen=True) + reload() +
             walk((-6.6, 10.2), run=False) + take(I + "Journal3", JOURNAL_CLOSE) +
             walk((-8.3, 12.5), run=False) + take(I + "Chest") +
@@ -269,7 +281,7 @@ def last_level():
              {"wait": 1}] +
             walk((0, -3.5)) + P.completion(8, 9, kills=9, diamonds=20) +
             [{"expect_store": {"key": "E8_Door_0", "equals": 1}},
-             {"expect_record": {"path": "ES[8].levelsCompleted", "equals": 2}},
+             {"expect_record": {"path": "ES[8].levelsCompleted", "equals": 3}},
              {"expect_log_count": {"text": "content error", "count": 0}}])
 
 
@@ -304,8 +316,9 @@ def first_run(order=WAVE_ORDER, probe=False):
               {"until": {"expect_field": {"target": "GamePlayHandler", "field": "WaveStarted", "equals": False}}, "timeout": 8}]
     steps += reload() + walk((-5.3, 58.2), run=False) + take(I + "MedicBox")
     steps += walk((0, 50), (0, 46)) + P.step_into((0, 0, -1), 1.2)
-    steps += [{"until": {"expect_field": {"target": "GameManager", "field": "LevelSelected", "equals": 2}}, "timeout": 3},
-              {"until": {"expect_log_prefix": "Game Saved Data"}, "timeout": 3},
+    steps += [{"until": {"expect_field": {"target": "GameManager", "field": "LevelSelected", "equals": 2}}, "timeout": 3}]
+    steps += road_out()
+    steps += [{"until": {"expect_log_prefix": "Game Saved Data"}, "timeout": 3},
               {"snapshot": "last_checkpoint"},
               {"include": "episode8_last.json"}]
     return {"comment": "Episode 8 from its first level with an empty store, as a player plays it: the last street, the square's wave, the road out to the gate.",
@@ -318,10 +331,10 @@ def first_run_with_order(order):
 
 def resume_run():
     steps = P.enter_from_menu() + [{"expect_field": {"target": "GameManager", "field": "EpisodeSelected", "equals": 8}},
-                                   {"expect_field": {"target": "GameManager", "field": "LevelSelected", "equals": 2}},
+                                   {"expect_field": {"target": "GameManager", "field": "LevelSelected", "equals": 3}},
                                    {"expect_active": {"target": "Episodes/Episode8/WaveTrigger", "value": False}},
                                    {"include": "episode8_last.json"}]
-    return {"comment": "Episode 8 again from the save its playthrough took at the last checkpoint: the menu's play button continues on the road out.",
+    return {"comment": "Episode 8 again from the save its playthrough took at the last checkpoint: the menu's play button continues before the gate.",
             "seed": 8, "steps": steps}
 
 
