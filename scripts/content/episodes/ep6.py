@@ -1,16 +1,16 @@
 #!/usr/bin/env python3
-"""Episode 6, the hospital: its level (content/templates/episode6.json) and the layout of its
-interactables (through scripts/content/interactables.py).
+"""Episode 6, the hospital: its level (content/templates/episode6.json), the layout of its
+interactables and its playthrough scripts.
 
-    scripts/content/episodes/ep6.py          (writes episode6.json)
-    scripts/content/interactables.py         (writes interactables_ep6.json with this layout)
+    scripts/content/episodes/ep6.py                (writes episode6.json and the playthroughs)
+    scripts/content/episodes/ep6.py --wave-order   (plays the run to find the wave's release order)
+    scripts/content/interactables.py               (writes interactables_ep6.json with this layout)
 
 Level 0 is the ward wing (a corridor between wards), level 1 the courtyard, the wave arena, level 2
 the back wing with the flooded store room, level 3 the records room with the chest and the locked
-way out. The helpers at the top
-build the level pieces of episodes 6 to 8 (ep7.py and ep8.py load this file for them).
+way out. The helpers at the top build the level pieces and the player's steps of episodes 6 to 8
+(ep7.py and ep8.py load this file for them).
 """
-import copy
 import json
 import sys
 from pathlib import Path
@@ -254,6 +254,33 @@ def completion(e, completed, kills, diamonds):
             {"expect_record": {"path": f"ES[{e}].EnemiesKilledInEachEpisode", "equals": kills}},
             {"expect_record": {"path": f"ES[{e}].DiamondsInEachEpisode", "equals": diamonds}},
             {"expect_log_prefix": "Game Saved Data"}]
+
+
+def wave_order(first_run_with_order, prefix, names, binary="build/dev/apps/ninenights/ninenights"):
+    """Finds the order the wave releases its copies in for the playthrough's seed and route, by
+    playing the run up to each kill and watching which copy comes out next. Run again when the
+    route or the enemies' random draws change (ep6.py --wave-order, ep8.py --wave-order)."""
+    import re
+    import subprocess
+    import tempfile
+    order = []
+    with tempfile.TemporaryDirectory() as tmp:
+        for _ in names:
+            doc = first_run_with_order(order)
+            rest = [n for n in names if n not in order]
+            for _ in range(80):
+                doc["steps"].append({"frames": 15})
+                doc["steps"] += [{"expect_active": {"target": prefix + n, "value": False}} for n in rest]
+            script = Path(tmp) / "order.json"
+            script.write_text(json.dumps(doc))
+            data = Path(tmp) / f"data{len(order)}"
+            out = subprocess.run([str(ROOT / binary), "--headless", "--script", str(script), "--data-dir", str(data)],
+                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, cwd=ROOT).stdout
+            found = re.search(r"FAIL step (\d+) \(expect_active\)", out)
+            if not found:
+                raise SystemExit(f"no copy came out after {order}")
+            order.append(doc["steps"][int(found.group(1)) - 1]["expect_active"]["target"][len(prefix):])
+    return order
 
 
 def write_playthrough(e, first, last, resume):
@@ -568,6 +595,8 @@ def first_run_with_order(order):
     return first_run(order, probe=True)
 
 
-if __name__ == "__main__":
+if __name__ == "__main__" and sys.argv[1:] == ["--wave-order"]:
+    print(wave_order(first_run_with_order, W, [f"Zombie{i}" for i in range(6)]))
+elif __name__ == "__main__":
     write(E, level())
     write_playthrough(E, first_run(), {"steps": last_level()}, resume_run())

@@ -351,7 +351,9 @@ def spawned(name):
     return z
 
 
-if __name__ == "__main__":
+if __name__ == "__main__" and P.sys.argv[1:] == ["--wave-order"]:
+    print(P.wave_order(first_run_with_order, W, ["Zombie0", "RangedAgent1", "Zombie2", "RangedAgent3"]))
+elif __name__ == "__main__":
     P.write(E, level())
     out = P.ROOT / "content" / "templates"
     for file, name in (("ep8_straggler.json", "Straggler"), ("ep8_runner.json", "Runner")):
