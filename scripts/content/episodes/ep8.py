@@ -106,8 +106,10 @@ def house(name, x, z0, z1, colour, height=7, door_z=None, lit=False):
 
 
 def car(name, pos, yaw, colour):
-    return [P.solid(name, [pos[0], 0.75, pos[1]], [1.8, 1.3, 4.2], colour, "Metal", rotation=[0, yaw, 0]),
-            P.visual(name + "Cabin", [pos[0], 1.7, pos[1]], [1.6, 0.7, 2.2], "#20262c", "Glass", rotation=[0, yaw, 0])]
+    """An abandoned car (the car model, tinted), a box the player and enemies bump into."""
+    o = P.model(name, "car", [pos[0], 0, pos[1]], rotation=[0, yaw, 0], size=[1.8, 1.45, 4.3], center=[0, 0.73, 0])
+    o["components"][0]["color"] = colour
+    return [o]
 
 
 def street_lamp(name, x, z):
@@ -128,7 +130,7 @@ def level():
     for i, (x, z0, z1, door) in enumerate([(-10.4, 110, 121, 114), (-10.4, 98, 110, 104), (-10.4, 84, 94, 90),
                                            (10.4, 106, 121, 111), (10.4, 92, 106, 99), (10.4, 81, 90, 86)]):
         env += house(f"House{i}", x, z0, z1, HOUSE[i % len(HOUSE)], door_z=door, lit=(i in (1, 4)))
-    env += car("Car0", (5.5, 104), 0, "#7a2a2a") + car("Car1", (-5.2, 97), 8, "#2a4a6a") + car("Car2", (1.5, 86), 35, "#3a3a3a")
+    env += car("Car0", (5.5, 104), 0, "#e0b0a8") + car("Car1", (-5.2, 97), 8, "#a8c0e0") + car("Car2", (1.5, 86), 35, "#909090")
     env.append(P.fire("CarFire", [1.5, 1.8, 86]))
     env.append(P.solid("PorchBench", [-7.6, 0.45, 108], [0.8, 0.9, 2.0], "#6b4a2b", "Wood"))
     env.append(P.solid("BusStop", [7.6, 0.45, 88], [0.8, 0.9, 2.4], "#4a5560", "Metal"))
@@ -168,7 +170,7 @@ def level():
     env.append(P.solid("ShelterBack", [-11.6, 1.2, 11.5], [0.3, 2.4, 4.0], "#8090a0", "Glass"))
     env.append(P.solid("ShelterSeat", [-8.0, 0.3, 10.0], [0.8, 0.6, 1.6], "#4a5560", "Metal"))
     env.append(P.visual("ShelterRoof", [-10.4, 2.5, 11.5], [2.8, 0.1, 4.4], "#8090a0", "Glass"))
-    env += car("Car3", (-4.0, 22), -20, "#5a5a30") + car("Car4", (3.5, 7.5), 75, "#303a4a")
+    env += car("Car3", (-4.0, 22), -20, "#d0d0a0") + car("Car4", (3.5, 7.5), 75, "#a0a8c0")
     env.append(P.fire("RoadFire", [-3.5, 1.2, 15]))
     env.append(P.model("RoadBarrel", "barrel", [-3.5, 0, 15], size=[0.8, 1.0, 0.8], center=[0, 0.5, 0]))
     env += street_lamp("Lamp5", -8.2, 38) + street_lamp("Lamp6", 3.0, 3.5)
