@@ -7,6 +7,7 @@
 
 #include "engine/animation/AnimationSystem.h"
 #include "engine/core/Event.h"
+#include "engine/core/Math.h"
 #include "engine/core/Random.h"
 #include "engine/input/InputSystem.h"
 #include "engine/nav/NavSystem.h"
@@ -101,9 +102,10 @@ TEST(Interactables, EveryEpisodeHoldsItsPickupsPuzzlesAndJournals) {
         EXPECT_TRUE(key->ActiveEndPoint);
         EXPECT_EQ(key->KeyNamePrefs, door->KeyNamePrefs);
         EXPECT_TRUE(door->isLocked);
-        // The end point lies behind the door.
-        EXPECT_GT(t.Handler().CurrentEpisode()->EndPoint->Transform().Position().z,
-                  door->Transform().Position().z);
+        // The end point lies behind the door, seen from the episode's start (episodes run either way).
+        const engine::Vec3 start = t.Handler().CurrentEpisode()->GameLevels[0].PlayerPos->Transform().Position();
+        EXPECT_GT(glm::distance(t.Handler().CurrentEpisode()->EndPoint->Transform().Position(), start),
+                  glm::distance(door->Transform().Position(), start));
         // As many journals as the record holds, and the first gives the chest's code.
         const size_t journals = t.Record()->JS[static_cast<size_t>(e)].Journals.size();
         for (size_t j = 0; j < journals; ++j) EXPECT_TRUE(t.Active(t.Path(e, "Journal" + std::to_string(j))));
