@@ -418,7 +418,7 @@ void ContentBuilder::ApplyComponent(SceneObject& o, const Json& c, const std::st
 }
 
 std::unique_ptr<SceneObject> ContentBuilder::BuildInstance(const Json& j, const std::string& parentPath,
-                                                           SceneObject* base) {
+                                                           SceneObject* base, bool ownBase) {
     const auto& t = j["template"];
     const std::string where = parentPath.empty() ? "(root)" : parentPath;
     if (!t.is_string()) {
@@ -444,7 +444,11 @@ std::unique_ptr<SceneObject> ContentBuilder::BuildInstance(const Json& j, const 
     inner.templateStack = templateStack;
     inner.templateStack.push_back(name);
     std::unique_ptr<SceneObject> root;
-    {
+    if (tj->contains("template")) {
+        // A template made from another one: the other template's tree with this file's keys on top.
+        root = inner.BuildInstance(*tj, "", nullptr, true);
+        if (root) root->SetTemplateName(name);
+    } else {
         auto o = std::make_unique<SceneObject>("Object");
         const std::string rootName = (*tj).contains("name") && (*tj)["name"].is_string()
                                          ? (*tj)["name"].get<std::string>()
@@ -458,7 +462,7 @@ std::unique_ptr<SceneObject> ContentBuilder::BuildInstance(const Json& j, const 
     }
     for (auto& e : inner.errors_) errors_.push_back(e);
     // A failed template's tree is dropped: its pending references must go with it.
-    if (!inner.Ok()) return nullptr;
+    if (!inner.Ok() || !root) return nullptr;
     for (auto& r : inner.refs_) refs_.push_back(r);
     for (auto& b : inner.bindings_) bindings_.push_back(b);
 
@@ -473,6 +477,7 @@ std::unique_ptr<SceneObject> ContentBuilder::BuildInstance(const Json& j, const 
         overrides = *ov;
         own.erase("override");
     }
+    if (ownBase) base = root.get();
     ApplyObjectKeys(*root, own, path, base, true);
     if (!overrides.is_null()) {
         if (!overrides.is_object()) {

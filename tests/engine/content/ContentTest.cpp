@@ -192,3 +192,27 @@ TEST_F(Content, ABrokenTemplateWithReferencesIsDroppedWholeAndTheSceneReportsIt)
     EXPECT_NE(errors[0].find("templates/broken_refs.json: B: TestHealth.health: expected a number"), std::string::npos)
         << errors[0];
 }
+
+// A template made from another one keeps the other's whole tree (a spawner's variant of the zombie
+// once came out as a bare root with no body or health) and puts its own keys on top, with its
+// references taken from its own root.
+TEST_F(Content, TemplateMadeFromAnotherTemplateKeepsItsTree) {
+    Runtime rt;
+    std::string err;
+    auto tmpl = TemplateLibrary::Get("big_zombie", &err);
+    ASSERT_TRUE(tmpl) << err;
+    SceneObject* z = Instantiate(tmpl, Vec3(0, 0, 0), Quat(1, 0, 0, 0));
+    ASSERT_TRUE(z);
+    EXPECT_EQ(z->Name(), "BigZombie");
+    EXPECT_EQ(z->TemplateName(), "big_zombie");
+    EXPECT_EQ(z->Tag(), "Enemy");
+    auto* health = z->GetComponent<TestHealth>();
+    ASSERT_TRUE(health);
+    EXPECT_FLOAT_EQ(health->health, 400);
+    EXPECT_EQ(health->body.Get(), z->Find("Body/Head"));
+    EXPECT_EQ(health->self.Get(), health);
+    ASSERT_TRUE(z->Find("Body/Head"));
+    EXPECT_FLOAT_EQ(z->Find("Body")->GetComponent<TestHitBox>()->damageScale, 2);
+    EXPECT_FLOAT_EQ(z->Find("Body/Head")->GetComponent<TestHitBox>()->damageScale, 3);
+    EXPECT_EQ(z->Find("Body/Head")->GetComponent<TestHitBox>()->owner.Get(), health);
+}
