@@ -444,7 +444,18 @@ std::unique_ptr<SceneObject> ContentBuilder::BuildInstance(const Json& j, const 
     inner.templateStack = templateStack;
     inner.templateStack.push_back(name);
     std::unique_ptr<SceneObject> root;
-    {
+    if (tj->contains("template")) {
+        // A template whose root is an instance of another one: that one is built, with this
+        // template's own members over it. Its relative paths still start at the (shared) root.
+        root = inner.BuildInstance(*tj, "", nullptr);
+        if (root) {
+            root->SetTemplateName(name);
+            for (auto& r : inner.refs_)
+                if (!r.base) r.base = root.get();
+            for (auto& b : inner.bindings_)
+                if (!b.base) b.base = root.get();
+        }
+    } else {
         auto o = std::make_unique<SceneObject>("Object");
         const std::string rootName = (*tj).contains("name") && (*tj)["name"].is_string()
                                          ? (*tj)["name"].get<std::string>()
@@ -458,7 +469,7 @@ std::unique_ptr<SceneObject> ContentBuilder::BuildInstance(const Json& j, const 
     }
     for (auto& e : inner.errors_) errors_.push_back(e);
     // A failed template's tree is dropped: its pending references must go with it.
-    if (!inner.Ok()) return nullptr;
+    if (!inner.Ok() || !root) return nullptr;
     for (auto& r : inner.refs_) refs_.push_back(r);
     for (auto& b : inner.bindings_) bindings_.push_back(b);
 
