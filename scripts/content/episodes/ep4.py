@@ -368,6 +368,16 @@ def monsters():
         if c["name"] == "ShellThrower":
             # On the loading ramp along the right wall, behind the trucks.
             c["position"] = [10.6, 1.4, 0]
+        if c["name"] == "EnemySpawner":
+            # The loading lane's zombies see only what comes near: they wait in the dark.
+            for x in c["components"]:
+                if x["type"] == "EnemyManager":
+                    x["EnemypreFab"] = ["ep4_spawned_zombie", "ep4_spawned_zombie"]
+        if c["name"] == "Gorilla":
+            # Stops short of a patrol point by less than the 1.5 that counts as arrived, so it
+            # never stands just outside a point it has given up walking to.
+            comps = [x for x in c["components"] if x["type"] != "NavAgent"]
+            c["components"] = [{"type": "NavAgent", "stoppingDistance": 0.8}] + comps
     return m
 
 
