@@ -152,6 +152,11 @@ def tree(name, x, z, size=4.0):
 def env():
     ch = [{"template": "cine_ep5"}, {"template": "interactables_ep5"},
           {"template": "upgrade_station", "name": "UpgradeStation", "position": [10.6, 0, 15], "rotation": [0, -90, 0]}]
+    # The village's own look: fog that lies low and thick between the houses and the graves.
+    ch.append(ia.node("Fog", [0, 0, 0], [{"type": "RenderSettings", "fog": True, "fogColor": "#2b3038", "fogDensity": 0.085,
+                                          "fogHeightFalloff": 0.32, "ambientColor": "#8a94a0", "ambientIntensity": 0.45,
+                                          "sky": True, "skyTopColor": "#05070c", "skyHorizonColor": "#262b34",
+                                          "moonRotation": [-12, 20, 0], "exposure": 1.35, "bloom": 0.8}]))
     ch.append(solid("Ground", [0, -0.5, 36], [24, 1, 92], "#4d5246", "Grass", layer="Ground"))
     ch.append(deco("Road", [-7, 0.01, 4], [5, 0.02, 28], "#3b3d40", "Asphalt"))
     ch.append(deco("ChurchFloor", [0, 0.01, 64.5], [24, 0.02, 35], "#6a6660", "Concrete"))
@@ -218,7 +223,10 @@ def env():
            ia.point_light("Candles", [-5.5, 1.6, 69.6], "#ffb060", active=True,
                           extra=[{"type": "FireLight"}]),
            ia.point_light("NaveLamp", [0, 6, 58], "#a0b0d0", active=True),
-           deco("NaveRoof", [0, 9.1, 64.5], [24, 0.2, 35], "#2a2622", "Wood"),
+           deco("NaveRoof", [0, 9.1, 64.5], [26, 0.2, 37], "#2a2622", "Wood"),
+           deco("NaveWallL", [-12.5, 7.6, 64.5], [1, 3.2, 37], "#4a4a44", "Brick"),
+           deco("NaveWallR", [12.5, 7.6, 64.5], [1, 3.2, 37], "#4a4a44", "Brick"),
+           deco("NaveWallEnd", [0, 7.6, 82.5], [24, 3.2, 1], "#4a4a44", "Brick"),
            deco("WindowL0", [-11.95, 4.5, 57], [0.05, 3, 1.2], "#3050a0", "Glass"),
            deco("WindowL1", [-11.95, 4.5, 63], [0.05, 3, 1.2], "#a03040", "Glass"),
            deco("WindowR0", [11.95, 4.5, 57], [0.05, 3, 1.2], "#309050", "Glass"),
