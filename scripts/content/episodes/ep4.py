@@ -212,6 +212,13 @@ def truck(name, x, z, body="#7a2f24", yaw=0):
     return {"name": name, "position": [x, 0, z], "rotation": [0, yaw, 0], "children": parts}
 
 
+def pickup(name, x, z, yaw=0):
+    """A parked pickup truck (the prop model), its box the size of the model."""
+    return {"name": name, "position": [x, 0, z], "rotation": [0, yaw, 0], "layer": "Obstacle", "components": [
+        {"type": "MeshRenderer", "mesh": "models/truck.json", "color": "#ffffff"},
+        {"type": "BoxCollider", "size": [2.2, 1.9, 5.5], "center": [0, 0.95, 0.05]}]}
+
+
 def container(name, pos, length=6, yaw=0, colour="#2f5d62"):
     x, z = pos
     return {"name": name, "position": [x, 0, z], "rotation": [0, yaw, 0], "children": [
@@ -253,6 +260,7 @@ def env():
            solid("Board", [-1.5, 1.2, -6.2], [2.4, 2.0, 0.2], "#3a3326", "Wood"),
            solid("Shelf", [-1.5, 0.4, -5.6], [2.4, 0.8, 0.9], "#6b4a2b", "Wood"),
            truck("Truck0", 6.2, -3, "#7a2f24"), truck("Truck1", 6.2, 8, "#2f4a7a"),
+           pickup("Pickup0", -2.5, -8.6, 90),
            # The loading lane on the left: a dock edge the lane's zombies come along.
            deco("DockEdge", [-8.2, 0.05, 7], [0.3, 0.1, 14], "#c8a020", "Plastic"),
            solid("Pallets0", [-3.5, 0.5, 6], [1.4, 1.0, 1.4], "#8a6a3a", "Wood"),
@@ -287,6 +295,7 @@ def env():
            wall("PumpWallW2", 5.6, 55.5, 6.0, 57.6, 4, "#6f6a5e", "Concrete"),
            deco("PumpRoof", [8.8, 4.1, 51.3], [6.8, 0.2, 13.4], "#4a4640", "Metal"),
            solid("PipeRun", [-11.3, 0.5, 47], [0.8, 1.0, 6], "#7a7f82", "Metal"),
+           pickup("Pickup1", -8.6, 46, 0),
            lamp("Lamp4", [-3, 0, 47], "#d0e4ff"), lamp("Lamp5", [3, 0, 60], "#d0e4ff"),
            fire("FireBarrel1", [-4.5, 0, 62]),
            solid("Cover0", [-3, 0.6, 55], [2.4, 1.2, 0.8], "#5d5f5c", "Concrete"),
