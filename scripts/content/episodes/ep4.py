@@ -249,9 +249,9 @@ def env():
     ch.append(wall("WallEnd", -12, 106, 12, 107, 6, "#3d3d3d", "Brick"))
 
     # Level 0: the depot yard. The office in the left rear corner, door on its right side.
-    ch += [wall("OfficeFront", -12, -4, -6, -3.6, 3, "#6f6a5e", "Concrete"),
-           wall("OfficeSide", -6, -10, -5.6, -7.2, 3, "#6f6a5e", "Concrete"),
-           wall("OfficeSide2", -6, -5.2, -5.6, -3.6, 3, "#6f6a5e", "Concrete"),
+    ch += [wall("WallOfficeFront", -12, -4, -6, -3.6, 3, "#6f6a5e", "Concrete"),
+           wall("WallOfficeSide", -6, -10, -5.6, -7.2, 3, "#6f6a5e", "Concrete"),
+           wall("WallOfficeSide2", -6, -5.2, -5.6, -3.6, 3, "#6f6a5e", "Concrete"),
            deco("OfficeRoof", [-8.8, 3.1, -6.8], [6.8, 0.2, 6.8], "#4a4640", "Metal"),
            solid("Desk", [-9.8, 0.4, -9.5], [3.0, 0.8, 0.8], "#6b4a2b", "Wood"),
            solid("Cabinet", [-11.5, 1.0, -5], [0.8, 2.0, 1.4], "#556070", "Metal"),
@@ -268,8 +268,8 @@ def env():
            fire("FireBarrel0", [1.5, 0, 9]),
            lamp("Lamp0", [-2.5, 0, 1]), lamp("Lamp1", [3, 0, 13.5]),
            # The fence between depot and loading yard, its gate open in the middle.
-           wall("FenceLeft", -12, 15.2, -2.2, 15.6, 3, "#7d8284", "Metal"),
-           wall("FenceRight", 2.2, 15.2, 12, 15.6, 3, "#7d8284", "Metal"),
+           wall("WallFenceLeft", -12, 15.2, -2.2, 15.6, 3, "#7d8284", "Metal"),
+           wall("WallFenceRight", 2.2, 15.2, 12, 15.6, 3, "#7d8284", "Metal"),
            solid("GatePostL", [-2.4, 1.75, 15.4], [0.4, 3.5, 0.6], "#c8a020", "Metal"),
            solid("GatePostR", [2.4, 1.75, 15.4], [0.4, 3.5, 0.6], "#c8a020", "Metal")]
 
@@ -282,17 +282,17 @@ def env():
            solid("Crates1", [-4.5, 1, 18.5], [2, 2, 2], "#ffffff", mesh="models/crate.json"),
            lamp("Lamp2", [-3.5, 0, 30]), lamp("Lamp3", [4, 0, 22], "#ffb870"),
            # The factory yard's fence, gate in the middle again.
-           wall("YardFenceLeft", -12, 40.2, -2.2, 40.6, 3, "#7d8284", "Metal"),
-           wall("YardFenceRight", 2.2, 40.2, 12, 40.6, 3, "#7d8284", "Metal")]
+           wall("WallYardFenceLeft", -12, 40.2, -2.2, 40.6, 3, "#7d8284", "Metal"),
+           wall("WallYardFenceRight", 2.2, 40.2, 12, 40.6, 3, "#7d8284", "Metal")]
 
     # Level 2: the factory yard. The drain channel on the left under the footbridge (the bridge
     # comes down in the level's opening cinematic), the pump house on the right.
     ch += [deco("Drain", [-9, 0.02, 56], [5, 0.04, 3.2], "#1f2b33", "Glass"),
            # Pump house: walls on three sides of the pit room, open towards the yard at its front.
-           wall("PumpWallN", 5.6, 57.6, 12, 58, 4, "#6f6a5e", "Concrete"),
-           wall("PumpWallS", 5.6, 44.6, 12, 45, 4, "#6f6a5e", "Concrete"),
-           wall("PumpWallW", 5.6, 45, 6.0, 51.5, 4, "#6f6a5e", "Concrete"),
-           wall("PumpWallW2", 5.6, 55.5, 6.0, 57.6, 4, "#6f6a5e", "Concrete"),
+           wall("WallPumpN", 5.6, 57.6, 12, 58, 4, "#6f6a5e", "Concrete"),
+           wall("WallPumpS", 5.6, 44.6, 12, 45, 4, "#6f6a5e", "Concrete"),
+           wall("WallPumpW", 5.6, 45, 6.0, 51.5, 4, "#6f6a5e", "Concrete"),
+           wall("WallPumpW2", 5.6, 55.5, 6.0, 57.6, 4, "#6f6a5e", "Concrete"),
            deco("PumpRoof", [8.8, 4.1, 51.3], [6.8, 0.2, 13.4], "#4a4640", "Metal"),
            solid("PipeRun", [-11.3, 0.5, 47], [0.8, 1.0, 6], "#7a7f82", "Metal"),
            pickup("Pickup1", -8.6, 46, 0),
@@ -301,9 +301,9 @@ def env():
            solid("Cover0", [-3, 0.6, 55], [2.4, 1.2, 0.8], "#5d5f5c", "Concrete"),
            solid("Cover1", [0.5, 0.6, 61], [2.4, 1.2, 0.8], "#5d5f5c", "Concrete"),
            # The factory front, a wide door in the middle.
-           wall("FactoryFrontL", -12, 68, -2.5, 69, 8, "#5a4a3c", "Brick"),
-           wall("FactoryFrontR", 2.5, 68, 12, 69, 8, "#5a4a3c", "Brick"),
-           wall("FactoryLintel", -2.5, 68, 2.5, 69, 4, "#5a4a3c", "Brick", y0=4)]
+           wall("WallFactoryFrontL", -12, 68, -2.5, 69, 8, "#5a4a3c", "Brick"),
+           wall("WallFactoryFrontR", 2.5, 68, 12, 69, 8, "#5a4a3c", "Brick"),
+           wall("WallFactoryLintel", -2.5, 68, 2.5, 69, 4, "#5a4a3c", "Brick", y0=4)]
 
     # Level 3: the factory hall, machines in two rows, the locked door to the loading bay.
     ch += [machine("Press0", (-7.5, 74), (3, 2.6, 3)), machine("Press1", (7.5, 74), (3, 2.6, 3)),
