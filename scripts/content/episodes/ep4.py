@@ -337,10 +337,12 @@ def episode():
         env(),
         {"name": "PlayerStarts", "children": [ia.node(n, p, rotation=[0, y, 0]) for n, p, y in starts]},
         {"name": "LevelTriggers", "children": [
-            level_trigger("LT0", 17), level_trigger("LT1", 42, cinematic=True), level_trigger("LT2", 70.5),
+            level_trigger("LT0", 17, cinematic=True), level_trigger("LT1", 42, cinematic=True), level_trigger("LT2", 70.5),
             level_trigger("LT3", 104.5)]},
         {"name": "Cinematics", "children": [
-            intro("Level0Intro", 4.5, [(0, [-9, 5, 13], [25, 150, 0]), (4.5, [0, 3.2, -8], [12, 0, 0])])]},
+            intro("Level0Intro", 4.5, [(0, [-9, 5, 13], [25, 150, 0]), (4.5, [0, 3.2, -8], [12, 0, 0])]),
+            intro("Level1Intro", 3.5, [(0, [8, 5.5, 17], [25, -30, 0]), (3.5, [2, 4, 22], [18, -10, 0])],
+                  look_at="Env/Monsters/Gorilla")]},
         {"template": "wave_trigger", "name": "WaveTrigger", "position": [0, 2, 80.0], "active": False,
          "components": [{"type": "SpecialEventHandler", "waveprefs": "E4_Wave"}]},
         wave_cinematic(),
