@@ -44,7 +44,7 @@ JOURNALS = [
     [("The depot", "Trucks with their doors open and nobody inside. The locker opens with {code}."),
      ("Mechanic", "Spare fuses in the office. The office is not safe."),
      ("Weather", "Fog since the fourth night. They hear better than they see.")],
-    [("Church hall", "Candles last longer than batteries. The chest code is {code}."),
+    [("Cottage table", "Candles last longer than batteries. The chest code is {code}."),
      ("Sermon notes", "Keep the doors shut. Keep the lights on. Keep counting."),
      ("Bell rope", "Someone rang the bell at three in the morning. Nobody admits it.")],
     [("Hospital wing", "The medicine chest is locked with {code}. Take what you need."),

@@ -418,7 +418,7 @@ void ContentBuilder::ApplyComponent(SceneObject& o, const Json& c, const std::st
 }
 
 std::unique_ptr<SceneObject> ContentBuilder::BuildInstance(const Json& j, const std::string& parentPath,
-                                                           SceneObject* base, bool ownBase) {
+                                                           SceneObject* base) {
     const auto& t = j["template"];
     const std::string where = parentPath.empty() ? "(root)" : parentPath;
     if (!t.is_string()) {
@@ -445,9 +445,16 @@ std::unique_ptr<SceneObject> ContentBuilder::BuildInstance(const Json& j, const 
     inner.templateStack.push_back(name);
     std::unique_ptr<SceneObject> root;
     if (tj->contains("template")) {
-        // A template made from another one: the other template's tree with this file's keys on top.
-        root = inner.BuildInstance(*tj, "", nullptr, true);
-        if (root) root->SetTemplateName(name);
+        // A template whose root is an instance of another one: that one is built, with this
+        // template's own members over it. Its relative paths still start at the (shared) root.
+        root = inner.BuildInstance(*tj, "", nullptr);
+        if (root) {
+            root->SetTemplateName(name);
+            for (auto& r : inner.refs_)
+                if (!r.base) r.base = root.get();
+            for (auto& b : inner.bindings_)
+                if (!b.base) b.base = root.get();
+        }
     } else {
         auto o = std::make_unique<SceneObject>("Object");
         const std::string rootName = (*tj).contains("name") && (*tj)["name"].is_string()
@@ -477,7 +484,6 @@ std::unique_ptr<SceneObject> ContentBuilder::BuildInstance(const Json& j, const 
         overrides = *ov;
         own.erase("override");
     }
-    if (ownBase) base = root.get();
     ApplyObjectKeys(*root, own, path, base, true);
     if (!overrides.is_null()) {
         if (!overrides.is_object()) {

@@ -57,10 +57,7 @@ private:
         std::string where;
     };
     std::unique_ptr<SceneObject> BuildPlain(const Json& j, const std::string& path, SceneObject* base);
-    // `ownBase`: the instance's keys resolve their references from the instance's own root (a
-    // template whose root is an instance of another template), not from `base`.
-    std::unique_ptr<SceneObject> BuildInstance(const Json& j, const std::string& parentPath, SceneObject* base,
-                                               bool ownBase = false);
+    std::unique_ptr<SceneObject> BuildInstance(const Json& j, const std::string& parentPath, SceneObject* base);
     void ApplyObjectKeys(SceneObject& o, const Json& j, const std::string& path, SceneObject* base,
                          bool mergeComponents);
     void ApplyComponent(SceneObject& o, const Json& c, const std::string& path, SceneObject* base, bool merge);

@@ -289,7 +289,8 @@ void RenderSystem::GatherLights(RenderFrame& out) {
     env.surfaceDetail = q ? q->SurfaceDetail() : 3;
     env.renderScale = q ? q->RenderScale() : 1.0f;
     if (!settings_.Items().empty()) {
-        const RenderSettings& s = *settings_.Items().front();
+        // The latest one switched on wins: a place's own look (an episode's fog) over the scene's.
+        const RenderSettings& s = *settings_.Items().back();
         env.fog = s.fog && s.fogDensity > 0;
         env.fogColor = s.fogColor;
         env.fogDensity = std::max(0.0f, s.fogDensity);

@@ -215,4 +215,36 @@ TEST_F(Content, TemplateMadeFromAnotherTemplateKeepsItsTree) {
     EXPECT_FLOAT_EQ(z->Find("Body")->GetComponent<TestHitBox>()->damageScale, 2);
     EXPECT_FLOAT_EQ(z->Find("Body/Head")->GetComponent<TestHitBox>()->damageScale, 3);
     EXPECT_EQ(z->Find("Body/Head")->GetComponent<TestHitBox>()->owner.Get(), health);
+
+TEST_F(Content, ATemplateBuiltOnAnotherKeepsTheBaseTreeUnderItsOwnMembers) {
+    // runner.json is {"template": "zombie", ...}: built by code (as spawners do) or placed in a scene,
+    // it is the zombie with the runner's fields over it and its own child beside the zombie's.
+    ScratchScene(R"({"objects":[{"template":"runner","name":"R1"}]})");
+    Runtime rt;
+    ContentScenes scenes;
+    rt.Scenes().SetSource(&scenes);
+    ASSERT_TRUE(rt.Scenes().Load("S"));
+    rt.Frame(kFrame);
+    SceneObject* placed = rt.GetWorld().FindPath("R1");
+    ASSERT_TRUE(placed);
+    SceneObject* spawned = Instantiate(TemplateLibrary::Get("runner"), Vec3(0, 0, 3), Quat(1, 0, 0, 0));
+    ASSERT_TRUE(spawned);
+    EXPECT_EQ(spawned->Name(), "Runner");
+    for (SceneObject* o : {placed, spawned}) {
+        auto* health = o->GetComponent<TestHealth>();
+        ASSERT_TRUE(health);
+        EXPECT_FLOAT_EQ(health->health, 40);
+        EXPECT_EQ(o->Tag(), "Enemy");
+        ASSERT_TRUE(o->Find("Body/Head") && o->Find("Marker"));
+        EXPECT_EQ(health->body.Get(), o->Find("Body/Head"));  // the runner's path, from the shared root
+        EXPECT_EQ(o->Find("Body/Head")->GetComponent<TestHitBox>()->owner.Get(), health);
+        EXPECT_EQ(o->Find("Marker")->GetComponent<TestHitBox>()->owner.Get(), health);
+        EXPECT_EQ(o->TemplateName(), "runner");
+    }
+    // A template built on itself is a cycle, not an endless build.
+    std::ofstream(ContentRoot::Get() + "/templates/selfish.json") << R"({"template": "selfish"})";
+    TemplateLibrary::Clear();
+    std::string error;
+    EXPECT_FALSE(TemplateLibrary::Get("selfish")->Build(error));
+    EXPECT_NE(error.find("template cycle: selfish -> selfish"), std::string::npos) << error;
 }

@@ -225,6 +225,12 @@ TEST_F(RenderGather, TheBrightestSunLeadsAndShadowsFollowTheQualitySettings) {
     EXPECT_FLOAT_EQ(f.lights[1].range, 4);
     EXPECT_TRUE(f.environment.fog);
     EXPECT_TRUE(f.environment.shadows);
+    // A second look switched on later (a place inside the scene) is the one drawn, until it goes.
+    SceneObject* placeLook = W().CreateObject("PlaceLook");
+    placeLook->AddComponent<RenderSettings>()->fogDensity = 0.09f;
+    EXPECT_FLOAT_EQ(Frame().environment.fogDensity, 0.09f);
+    placeLook->SetActive(false);
+    EXPECT_FLOAT_EQ(Frame().environment.fogDensity, 0.05f);
 
     struct Case {
         int level;
