@@ -168,6 +168,23 @@ def level_trigger(name, z, cinematics):
                            {"type": "LevelTriggerHandler", "HasCinematics": cinematics}]}
 
 
+def wave_and_end(e, spawns, end_z=78.0):
+    """The wave trigger (started by the wave key), its cinematic, the spawn points and the end point."""
+    return [
+        {"template": "wave_trigger", "name": "WaveTrigger", "position": [0, 2, 28.0], "active": False,
+         "components": [{"type": "SpecialEventHandler", "waveprefs": f"E{e}_Wave"}]},
+        {"name": "WaveCinematic", "active": False,
+         "components": [{"type": "TimelinePlayer", "duration": 3, "playOnEnable": True,
+                         "transformTracks": [{"path": "CineCam", "keys": [
+                             {"time": 0, "position": [0, 8, 18.0], "rotation": [35, 0, 0]},
+                             {"time": 3, "position": [0, 5, 26.0], "rotation": [20, 0, 0]}]}]}],
+         "children": [{"name": "CineCam", "components": [{"type": "Camera", "depth": 5}]}]},
+        group("SpawnPoints", [{"name": f"Spawn{i}", "position": p} for i, p in enumerate(spawns)]),
+        {"name": "EndPoint", "tag": "EndPoint", "layer": "Trigger", "position": [0, 2, end_z], "active": False,
+         "components": [{"type": "BoxCollider", "isTrigger": True, "size": [24, 4, 4]}]},
+    ]
+
+
 def move(objects, positions):
     """Moves the generated interactables named in positions ({name: [x, y, z]})."""
     for o in objects["children"]:
@@ -296,18 +313,7 @@ def episode():
                                                (4.0, [-1, 2.2, -2], [8, 10, 0])], False),
                 # The main street opens: the burning car, then the player's view.
                 cinematic("Level1Intro", 3.0, [(0, [-3, 5, 14], [20, 20, 0]), (3.0, [0, 2.2, 17], [6, 0, 0])], True)]),
-            {"template": "wave_trigger", "name": "WaveTrigger", "position": [0, 2, 28.0], "active": False,
-             "components": [{"type": "SpecialEventHandler", "waveprefs": "E0_Wave"}]},
-            {"name": "WaveCinematic", "active": False,
-             "components": [{"type": "TimelinePlayer", "duration": 3, "playOnEnable": True,
-                             "transformTracks": [{"path": "CineCam", "keys": [
-                                 {"time": 0, "position": [0, 8, 18.0], "rotation": [35, 0, 0]},
-                                 {"time": 3, "position": [0, 5, 26.0], "rotation": [20, 0, 0]}]}]}],
-             "children": [{"name": "CineCam", "components": [{"type": "Camera", "depth": 5}]}]},
-            group("SpawnPoints", [{"name": "Spawn0", "position": [-4, 0, 33.0]}, {"name": "Spawn1", "position": [0, 0, 35.0]},
-                                  {"name": "Spawn2", "position": [4, 0, 33.0]}]),
-            {"name": "EndPoint", "tag": "EndPoint", "layer": "Trigger", "position": [0, 2, 78.0], "active": False,
-             "components": [{"type": "BoxCollider", "isTrigger": True, "size": [24, 4, 4]}]},
+            *wave_and_end(0, [[-4, 0, 33.0], [0, 0, 35.0], [4, 0, 33.0]]),
         ]}
 
 

@@ -136,18 +136,7 @@ def episode():
                                                    (4.0, [0, 2.2, -1], [6, 0, 0])], False),
                 # The farmyard: along the paddock to the barn door.
                 ep0.cinematic("Level1Intro", 3.0, [(0, [-8, 6, 14], [25, 35, 0]), (3.0, [0, 2.2, 17], [5, 10, 0])], False)]),
-            {"template": "wave_trigger", "name": "WaveTrigger", "position": [0, 2, 28.0], "active": False,
-             "components": [{"type": "SpecialEventHandler", "waveprefs": "E1_Wave"}]},
-            {"name": "WaveCinematic", "active": False,
-             "components": [{"type": "TimelinePlayer", "duration": 3, "playOnEnable": True,
-                             "transformTracks": [{"path": "CineCam", "keys": [
-                                 {"time": 0, "position": [0, 8, 18.0], "rotation": [35, 0, 0]},
-                                 {"time": 3, "position": [0, 5, 26.0], "rotation": [20, 0, 0]}]}]}],
-             "children": [{"name": "CineCam", "components": [{"type": "Camera", "depth": 5}]}]},
-            group("SpawnPoints", [{"name": "Spawn0", "position": [-2, 0, 33.0]}, {"name": "Spawn1", "position": [0, 0, 35.0]},
-                                  {"name": "Spawn2", "position": [2, 0, 33.0]}]),
-            {"name": "EndPoint", "tag": "EndPoint", "layer": "Trigger", "position": [0, 2, 78.0], "active": False,
-             "components": [{"type": "BoxCollider", "isTrigger": True, "size": [24, 4, 4]}]},
+            *ep0.wave_and_end(1, [[-2, 0, 33.0], [0, 0, 35.0], [2, 0, 33.0]]),
         ]}
 
 
