@@ -287,6 +287,10 @@ def town_env():
         zombie(0, 1, [1, 0, 34], 180, "Path2", node=2),
         zombie(0, 2, [-8, 0, 52], 90, "Path1"),
         zombie(0, 3, [9, 0, 66], 200),
+        # The shotgun's yard and the kiosk on the square each keep one more.
+        path("Path3", [0, 0, 0], [[-10.5, 0, 28.5], [-10.5, 0, 25]]),
+        zombie(0, 4, [-10.5, 0, 28.5], 180, "Path3"),
+        zombie(0, 5, [-7, 0, 61], 150),
     ]
     return [{"template": "interactables_ep0"},
             {"template": "upgrade_station", "name": "UpgradeStation", "position": [8, 0, 4.0], "rotation": [0, -90, 0]},
@@ -326,14 +330,15 @@ def episode():
 PISTOL = "Player/Recoil/PlayerCam/Pistol"
 
 
-def shoot(episode, name, shots, gun=PISTOL, gap=12, part="Hips/Spine/Chest/Neck/Head"):
-    """Aim at the zombie's head and fire until it falls (at most `shots` shots), then check it."""
-    target = f"Episodes/Episode{episode}/Env/Zombies/{name}"
+def shoot(episode, name, shots, gun=PISTOL, gap=12, part="Hips/Spine/Chest/Neck/Head", under="Env/Zombies"):
+    """Aim at the zombie's head and fire `shots` times (no more than a clip), check it fell, reload."""
+    target = f"Episodes/Episode{episode}/{under}/{name}"
     steps = []
     for _ in range(shots):
         steps += [{"look_at": f"{target}/{part}"}, {"fire": gun}, {"frames": gap}]
     steps.append({"expect_field": {"target": f"AIHealth@{target}", "field": "Killed", "equals": True}})
-    return steps
+    # A fresh clip before the next fight, as a player would.
+    return steps + [{"press": "Reload"}, {"wait": 1.3}]
 
 
 def take(target, close=None, frames=2):
@@ -381,7 +386,7 @@ def playthrough_first():
     steps += shoot(0, "Zombie0", 6)
     steps += [{"mark": "level 0: one of every pickup"}]
     steps += walk([2, 1, 1.8]) + take(f"{I}/AmmoPistol")
-    steps += [{"expect_record": {"path": "Ammos[0]", "equals": 84}}]
+    steps += [{"expect_field": {"target": "Text@UImanager.NumberofAmmos", "field": "text", "equals": "+24"}}]
     steps += walk([4, 1, 1.8]) + take(f"{I}/MedicBox")
     steps += walk([-4, 1, 1.8]) + take(f"{I}/Diamond")
     steps += [{"mark": "level 0: the journal gives the chest's code"}]
@@ -401,7 +406,9 @@ def playthrough_first():
     steps += walk([0, 1, 22])
     steps += shoot(0, "Zombie1", 6)
     steps += walk([6, 1, 23], [8.3, 1, 23]) + take(f"{I}/Journal1", "Canvas/JournalPanel/Box/Close")
-    steps += walk([5, 1, 24.5], [-5, 1, 27.5], [-8.3, 1, 27.5]) + take(f"{I}/AmmoShotgun")
+    steps += walk([5, 1, 24.5], [-4, 1, 27.5])
+    steps += shoot(0, "Zombie4", 6)
+    steps += walk([-8.3, 1, 27.5]) + take(f"{I}/AmmoShotgun")
     steps += walk([-8.3, 1, 29]) + take("Episodes/Episode0/WeaponPickup", "Canvas/PickedGunPanel/Box/Close")
     steps += walk([-5, 1, 29], [0, 1, 33], [5, 1, 34.5], [8.3, 1, 34.5]) + take(f"{I}/DoorKey", "Canvas/KeyPanel/Box/Close")
     steps += [{"expect_store": {"key": "E0_Key_Door", "equals": 1}},
@@ -422,7 +429,9 @@ def playthrough_last():
     steps = [{"mark": "level 2: the square"}]
     steps += walk([0, 1, 46])
     steps += shoot(0, "Zombie2", 6)
-    steps += walk([-2, 1, 56], [3, 1, 60])
+    steps += walk([-2, 1, 56])
+    steps += shoot(0, "Zombie5", 6)
+    steps += walk([3, 1, 60])
     steps += shoot(0, "Zombie3", 6)
     steps += walk([2, 1, 68], [0, 1, 70.6]) + take(f"{I}/DoorWall/Door")
     steps += [{"expect_store": {"key": "E0_Door_0", "equals": 1}}, {"wait": 3.5},

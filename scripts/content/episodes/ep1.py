@@ -62,7 +62,8 @@ def barn():
 
 
 def farm_env():
-    items = ep0.outer_walls("Wood", "#3a3028", "Dirt", "#4a4638")
+    # The outer walls are the wood's dark edge; tree lines stand in front of them.
+    items = ep0.outer_walls("Leaves", "#1a2a1a", "Dirt", "#4a4638")
     # The lane: a strip of gravel up the middle.
     items.append(decal("Lane", [0, 0.01, 36], [4, 0.02, 92], "#6a6458", "Concrete"))
 
@@ -77,6 +78,13 @@ def farm_env():
               solid("PumpHouse", [-11, 1.5, 0.5], [2, 3, 4], "#5a5a50", "Concrete"),
               fence("PondFence", -4.8, 12, 4), lamp("Lamp0", -5.5, 3, colour="#ffd090"),
               barrel("Barrel0", -10.8, -4.8, "#506040")]
+
+    # Tree lines along the sides of the woods (level 0) and of the fields (level 2).
+    line = [(-11.3, z, 6 + (i % 3)) for i, z in enumerate([3.5, 6.5, 12.5, 15.5])] + \
+           [(11.3, z, 6 + (i % 2)) for i, z in enumerate([1, 13.5, 16.5])] + \
+           [(-11.3, z, 6.5 + (i % 3)) for i, z in enumerate([44.5, 50, 56, 62, 74.5, 78.5])] + \
+           [(11.3, z, 6 + (i % 2)) for i, z in enumerate([47.5, 52, 62, 67, 75, 79])]
+    items += [tree(f"EdgeTree{i}", x, z, h) for i, (x, z, h) in enumerate(line)]
 
     # Level 1: the farmyard, the paddock on the left and the barn on the right.
     items += [fence("PaddockE", -5, 30, 12), fence("PaddockS", -8.5, 24, 7, along_z=False),
@@ -111,6 +119,9 @@ def farm_env():
         ep0.zombie(1, 2, [-4, 0, 50], 90, "Path2"),
         ep0.zombie(1, 3, [7, 0, 30.5], 270),
         ep0.zombie(1, 4, [6, 0, 68], 200),
+        # One more in the woods, walking between the trees behind the van.
+        ep0.path("Path3", [0, 0, 0], [[9, 0, -3], [3, 0, -6]]),
+        ep0.zombie(1, 5, [9, 0, -3], 240, "Path3"),
     ]
     return [{"template": "interactables_ep1"},
             {"template": "upgrade_station", "name": "UpgradeStation", "position": [8, 0, 4.0], "rotation": [0, -90, 0]},
@@ -136,7 +147,7 @@ def episode():
                                                    (4.0, [0, 2.2, -1], [6, 0, 0])], False),
                 # The farmyard: along the paddock to the barn door.
                 ep0.cinematic("Level1Intro", 3.0, [(0, [-8, 6, 14], [25, 35, 0]), (3.0, [0, 2.2, 17], [5, 10, 0])], False)]),
-            *ep0.wave_and_end(1, [[-2, 0, 33.0], [0, 0, 35.0], [2, 0, 33.0]]),
+            *ep0.wave_and_end(1, [[-3, 0, 35.0], [0, 0, 35.0], [3, 0, 35.0]]),
         ]}
 
 
@@ -164,6 +175,8 @@ def playthrough_first():
     steps += skip_cinematic()
     steps += [{"mark": "level 0: the wood's edge"}]
     steps += shoot(1, "Zombie0", 6)
+    steps += [{"look_at": {"direction": [1, 0, -0.6]}}, {"wait": 1.0}]
+    steps += shoot(1, "Zombie5", 6)
     steps += walk([-2.5, 1, 8.3]) + take(f"{I}/AmmoPistol")
     steps += walk([3.8, 1, 11.3]) + take(f"{I}/Journal0", "Canvas/JournalPanel/Box/Close")
     steps += walk([9, 1, 12.2]) + take(f"{I}/Chest")
@@ -181,12 +194,29 @@ def playthrough_first():
     steps += walk([-9.5, 1, 19.3]) + take(f"{I}/Diamond")
     steps += walk([-3.5, 1, 24.8]) + take(f"{I}/Journal1", "Canvas/JournalPanel/Box/Close")
     steps += walk([0.5, 1, 30.5])
+    steps += [{"mark": "level 1: the barn"}]
     steps += shoot(1, "Zombie3", 6)
     steps += walk([5, 1, 30.5], [8.8, 1, 27.5]) + take(f"{I}/DoorKey", "Canvas/KeyPanel/Box/Close")
     steps += [{"expect_store": {"key": "E1_Key_Door", "equals": 1}}]
     steps += walk([8.8, 1, 32.4], [10.3, 1, 32.4]) + take(f"{I}/AmmoShotgun")
+    steps += [{"mark": "level 1: the wave key in the paddock, and the wave"}]
+    steps += walk([5, 1, 30.5], [1.5, 1, 30.6], [-4, 1, 37.2], [-8.3, 1, 37.2]) + take(f"{I}/WaveKey", "Canvas/KeyPanel/Box/Close")
+    steps += [{"expect_active": {"target": "Episodes/Episode1/WaveTrigger", "value": True}}]
+    steps += walk([-4, 1, 37.2], [-2.5, 1, 33]) + walk([-1, 1, 28.5])
+    steps += [{"until": {"expect_field": {"target": "GamePlayHandler", "field": "WaveStarted", "equals": True}},
+               "timeout": 2}, {"wait": 3.2}]
+    # Back to the arena's south end, to meet them coming across the yard.
+    steps += walk([0, 1, 21.5])
+    steps += [{"look_at": {"direction": [0, 0, 1]}}]
+    for k in range(4):
+        steps += [{"until": {"expect_active": {"target": f"Episodes/Episode1/WaveTrigger/Zombie{k}", "value": True}},
+                   "timeout": 20}, {"frames": 2}]
+        steps += shoot(1, f"Zombie{k}", 6, under="WaveTrigger")
+    steps += [{"expect_store": {"key": "E1_Wave", "equals": 1}},
+              {"until": {"expect_active": {"target": "Episodes/Episode1/WaveTrigger", "value": False}}, "timeout": 8},
+              {"press": "Heal"}]
     steps += [{"mark": "the last checkpoint"}]
-    steps += walk([5, 1, 30.5], [1.5, 1, 30.5], [1.5, 1, 37], [1, 1, 41.5])
+    steps += walk([1, 1, 37], [1, 1, 41.5])
     steps += [{"until": {"expect_record": {"path": "ES[1].levelsCompleted", "equals": 2}}, "timeout": 2},
               {"expect_log_prefix": "Game Saved Data"}, {"frames": 2},
               {"snapshot": "last_checkpoint"},
