@@ -30,11 +30,11 @@ OBSTACLE = "Obstacle"
 # Dressing: every solid blocks the enemies' sight (layer Obstacle) unless said otherwise.
 
 def solid(name, pos, scale, colour, material=None, layer=OBSTACLE, collider=True, rotation=None, mesh="box",
-          children=(), components=()):
+          children=(), components=(), visible=True):
     r = {"type": "MeshRenderer", "mesh": mesh, "color": colour}
     if material:
         r["material"] = material
-    comps = [r] + ([{"type": "BoxCollider"}] if collider else []) + list(components)
+    comps = ([r] if visible else []) + ([{"type": "BoxCollider"}] if collider else []) + list(components)
     o = {"name": name, "position": pos, "scale": scale, "layer": layer, "components": comps}
     if rotation:
         o["rotation"] = rotation
@@ -49,32 +49,28 @@ def group(name, children, pos=(0, 0, 0)):
 
 def house(name, x0, x1, z0, z1, height=5.0, wall="#6e5a4a", roof="#2e2a2a", material="Brick", window="#ffcf7a",
           lit=True, door_side=None):
-    """A closed house (the walls block, nobody goes in), a roof slab and a lit window facing the street."""
+    """A closed house facing the street: the shared house model stretched over the footprint, one
+    invisible collider box for its walls (nobody goes in) and the light of a window."""
     cx, cz, sx, sz = (x0 + x1) / 2, (z0 + z1) / 2, abs(x1 - x0), abs(z1 - z0)
-    parts = [solid("Walls", [cx, height / 2, cz], [sx, height, sz], wall, material),
-             solid("Roof", [cx, height + 0.25, cz], [sx + 0.6, 0.5, sz + 0.6], roof, "Wood", collider=False)]
     street = 1 if cx < 0 else -1  # the street is towards x = 0
     face = x1 if cx < 0 else x0
+    parts = [solid("Walls", [cx, 3.0, cz], [sx, 6.0, sz], wall, visible=False),
+             solid("Model", [cx, 0, cz], [sz / 7.4, 1.0, sx / 8.6], wall, mesh="models/house.json", collider=False,
+                   rotation=[0, 90 * street, 0])]
     if lit:
-        parts.append(solid("Window", [face + street * 0.03, 2.0, cz], [0.05, 1.0, min(1.6, sz / 3)], window, "Glass",
-                           collider=False))
         parts.append(ia.node("WindowLight", [face + street * 1.2, 2.2, cz],
                              [{"type": "Light", "lightType": "Point", "color": window, "intensity": 1.2, "range": 6}]))
-    parts.append(solid("Door", [face + street * 0.03, 1.1, cz + sz / 4], [0.05, 2.2, 1.0], "#3a2618", "Wood",
-                       collider=False))
     return group(name, parts)
 
 
-def car(name, x, z, colour="#3a4a5a", heading=0):
-    """A parked car: body and cabin boxes, dark windows, a collider the size of the body."""
+def car(name, x, z, colour="#3a4a5a", heading=0, model="car", size=(1.8, 1.4, 4.3)):
+    """A parked car (or truck): the shared model over an invisible collider the size of its body."""
     long_z = heading % 180 == 0
-    body = [1.8, 0.8, 4.2] if long_z else [4.2, 0.8, 1.8]
-    cab = [1.6, 0.7, 2.2] if long_z else [2.2, 0.7, 1.6]
+    body = list(size) if long_z else [size[2], size[1], size[0]]
     return group(name, [
-        solid("Body", [x, 0.6, z], body, colour, "Metal"),
-        solid("Cabin", [x, 1.35, z], cab, "#1a2028", "Glass", collider=False),
-        solid("WheelsFront", [x, 0.3, z + (1.3 if long_z else 0)], [1.9, 0.6, 0.6] if long_z else [0.6, 0.6, 1.9],
-              "#101010", "Plastic", collider=False),
+        solid("Body", [x, 0.7, z], body, colour, visible=False),
+        solid("Model", [x, 0, z], [1, 1, 1], colour, mesh=f"models/{model}.json", collider=False,
+              rotation=[0, heading, 0]),
     ])
 
 
@@ -330,15 +326,17 @@ def episode():
 PISTOL = "Player/Recoil/PlayerCam/Pistol"
 
 
-def shoot(episode, name, shots, gun=PISTOL, gap=12, part="Hips/Spine/Chest/Neck/Head", under="Env/Zombies"):
-    """Aim at the zombie's head and fire `shots` times (no more than a clip), check it fell, reload."""
+def shoot(episode, name, shots, gun=PISTOL, gap=12, part="Hips/Spine/Chest/Neck/Head/Skin", under="Env/Zombies",
+          reload=True):
+    """Aim at the zombie's head and fire `shots` times (two head shots fell one; no more than a clip
+    between reloads), check it fell, and reload unless told not to."""
     target = f"Episodes/Episode{episode}/{under}/{name}"
     steps = []
     for _ in range(shots):
         steps += [{"look_at": f"{target}/{part}"}, {"fire": gun}, {"frames": gap}]
     steps.append({"expect_field": {"target": f"AIHealth@{target}", "field": "Killed", "equals": True}})
     # A fresh clip before the next fight, as a player would.
-    return steps + [{"press": "Reload"}, {"wait": 1.3}]
+    return steps + ([{"press": "Reload"}, {"wait": 1.3}] if reload else [])
 
 
 def take(target, close=None, frames=2):
@@ -383,7 +381,7 @@ def playthrough_first():
         {"until": {"expect_active": {"target": "Player", "value": True}}, "timeout": 2},
         {"mark": "level 0: the first zombie"},
     ]
-    steps += shoot(0, "Zombie0", 6)
+    steps += shoot(0, "Zombie0", 4)
     steps += [{"mark": "level 0: one of every pickup"}]
     steps += walk([2, 1, 1.8]) + take(f"{I}/AmmoPistol")
     steps += [{"expect_field": {"target": "Text@UImanager.NumberofAmmos", "field": "text", "equals": "+24"}}]
@@ -404,10 +402,10 @@ def playthrough_first():
               {"expect_record": {"path": "ES[0].levelsCompleted", "equals": 1}},
               {"mark": "level 1: the main street"}]
     steps += walk([0, 1, 22])
-    steps += shoot(0, "Zombie1", 6)
+    steps += shoot(0, "Zombie1", 4)
     steps += walk([6, 1, 23], [8.3, 1, 23]) + take(f"{I}/Journal1", "Canvas/JournalPanel/Box/Close")
     steps += walk([5, 1, 24.5], [-4, 1, 27.5])
-    steps += shoot(0, "Zombie4", 6)
+    steps += shoot(0, "Zombie4", 4)
     steps += walk([-8.3, 1, 27.5]) + take(f"{I}/AmmoShotgun")
     steps += walk([-8.3, 1, 29]) + take("Episodes/Episode0/WeaponPickup", "Canvas/PickedGunPanel/Box/Close")
     steps += walk([-5, 1, 29], [0, 1, 33], [5, 1, 34.5], [8.3, 1, 34.5]) + take(f"{I}/DoorKey", "Canvas/KeyPanel/Box/Close")
@@ -428,11 +426,11 @@ def playthrough_first():
 def playthrough_last():
     steps = [{"mark": "level 2: the square"}]
     steps += walk([0, 1, 46])
-    steps += shoot(0, "Zombie2", 6)
+    steps += shoot(0, "Zombie2", 4)
     steps += walk([-2, 1, 56])
-    steps += shoot(0, "Zombie5", 6)
+    steps += shoot(0, "Zombie5", 4)
     steps += walk([3, 1, 60])
-    steps += shoot(0, "Zombie3", 6)
+    steps += shoot(0, "Zombie3", 4)
     steps += walk([2, 1, 68], [0, 1, 70.6]) + take(f"{I}/DoorWall/Door")
     steps += [{"expect_store": {"key": "E0_Door_0", "equals": 1}}, {"wait": 3.5},
               {"walk": {"to": [0, 1, 77], "for": 8}},

@@ -71,8 +71,8 @@ def farm_env():
     items += [tree(f"Tree{i}", x, z, h) for i, (x, z, h) in enumerate([
         (-10.5, -8, 7), (-8, -5, 6), (-10.8, -2.5, 6.5), (10.8, -8.5, 7), (8.2, -6, 6), (10.5, -1.5, 5.5),
         (-4, -8.5, 6), (4.5, -8.8, 6.5), (-3.5, 14.5, 5.5), (3.5, 14.8, 6)])]
-    items += [car("PharmacyVan", 6.8, 9.5, "#d8d8d0", heading=0),
-              solid("VanCross", [5.85, 1.2, 9.5], [0.05, 0.8, 0.8], "#20a040", "Plastic", collider=False),
+    items += [car("PharmacyVan", 6.8, 9.5, "#d8d8d0", heading=0, model="truck", size=(2.0, 1.9, 5.3)),
+              solid("VanCross", [5.78, 1.2, 9.5], [0.05, 0.8, 0.8], "#20a040", "Plastic", collider=False),
               ia.node("VanLight", [5.3, 1.2, 11.5], [{"type": "Light", "lightType": "Point", "color": "#e0f0ff",
                                                       "intensity": 1.8, "range": 7}]),
               solid("PumpHouse", [-11, 1.5, 0.5], [2, 3, 4], "#5a5a50", "Concrete"),
@@ -174,9 +174,9 @@ def playthrough_first():
              {"expect_active": {"target": "Episodes/Episode1/Cinematics/Level0Intro", "value": True}}]
     steps += skip_cinematic()
     steps += [{"mark": "level 0: the wood's edge"}]
-    steps += shoot(1, "Zombie0", 6)
+    steps += shoot(1, "Zombie0", 4)
     steps += [{"look_at": {"direction": [1, 0, -0.6]}}, {"wait": 1.0}]
-    steps += shoot(1, "Zombie5", 6)
+    steps += shoot(1, "Zombie5", 4)
     steps += walk([-2.5, 1, 8.3]) + take(f"{I}/AmmoPistol")
     steps += walk([3.8, 1, 11.3]) + take(f"{I}/Journal0", "Canvas/JournalPanel/Box/Close")
     steps += walk([9, 1, 12.2]) + take(f"{I}/Chest")
@@ -190,12 +190,12 @@ def playthrough_first():
     steps += walk([0, 1, 14.2]) + through_trigger()
     steps += skip_cinematic()
     steps += [{"expect_record": {"path": "ES[1].levelsCompleted", "equals": 1}}, {"mark": "level 1: the farmyard"}]
-    steps += shoot(1, "Zombie1", 6)
+    steps += shoot(1, "Zombie1", 4)
     steps += walk([-9.5, 1, 19.3]) + take(f"{I}/Diamond")
     steps += walk([-3.5, 1, 24.8]) + take(f"{I}/Journal1", "Canvas/JournalPanel/Box/Close")
     steps += walk([0.5, 1, 30.5])
     steps += [{"mark": "level 1: the barn"}]
-    steps += shoot(1, "Zombie3", 6)
+    steps += shoot(1, "Zombie3", 4)
     steps += walk([5, 1, 30.5], [8.8, 1, 27.5]) + take(f"{I}/DoorKey", "Canvas/KeyPanel/Box/Close")
     steps += [{"expect_store": {"key": "E1_Key_Door", "equals": 1}}]
     steps += walk([8.8, 1, 32.4], [10.3, 1, 32.4]) + take(f"{I}/AmmoShotgun")
@@ -210,7 +210,9 @@ def playthrough_first():
     steps += [{"look_at": {"direction": [0, 0, 1]}}]
     for k in range(4):
         steps += [{"until": {"expect_active": {"target": f"Episodes/Episode1/WaveTrigger/Zombie{k}", "value": True}},
-                   "timeout": 20}, {"frames": 2}]
+                   "timeout": 20},
+                  {"until": {"expect_distance": {"target": f"Episodes/Episode1/WaveTrigger/Zombie{k}", "to": "Player",
+                                                 "max": 9}}, "timeout": 10}]
         steps += shoot(1, f"Zombie{k}", 6, under="WaveTrigger")
     steps += [{"expect_store": {"key": "E1_Wave", "equals": 1}},
               {"until": {"expect_active": {"target": "Episodes/Episode1/WaveTrigger", "value": False}}, "timeout": 8},
@@ -230,9 +232,9 @@ def playthrough_first():
 def playthrough_last():
     steps = [{"mark": "level 2: the fields"}]
     steps += walk([0, 1, 44.5])
-    steps += shoot(1, "Zombie2", 6)
+    steps += shoot(1, "Zombie2", 4)
     steps += walk([0, 1, 58])
-    steps += shoot(1, "Zombie4", 6)
+    steps += shoot(1, "Zombie4", 4)
     steps += walk([0, 1, 61.5], [-8.3, 1, 61.3]) + take(f"{I}/Journal2", "Canvas/JournalPanel/Box/Close")
     steps += walk([0, 1, 62], [0, 1, 70.6]) + take(f"{I}/DoorWall/Door")
     steps += [{"expect_store": {"key": "E1_Door_0", "equals": 1}}, {"wait": 3.5},
