@@ -114,6 +114,12 @@ def tree(name, x, z, height=6.0, colour="#ffffff"):
                                mesh="models/tree.json", collider=False)]}
 
 
+def glow(name, at, colour="#ffe0a0", intensity=1.4, rng=3.5):
+    """A small light just above something a player should notice in the dark (a key, a gun)."""
+    return ia.node(name, [at[0], at[1] + 1.2, at[2]], [{"type": "Light", "lightType": "Point", "color": colour,
+                                                         "intensity": intensity, "range": rng}])
+
+
 def decal(name, pos, scale, colour, material=None):
     """Flat paint on the ground (road lines, puddles): no collider, on the ground layer."""
     return solid(name, pos, scale, colour, material, layer="Ground", collider=False)
@@ -274,6 +280,9 @@ def town_env():
     # Old crates along the street (level 2 keeps the names Crate0..4 for older checks).
     items += [crate("Crate0", 10.5, 13.5, 1.2), crate("Crate1", -10.5, 10, 1.2), crate("Crate2", 10.8, 33, 1.0),
               crate("Crate3", -8.5, 44.5 + 4, 1.2), crate("Crate4", -10.8, 64, 1.2)]
+
+    items += [glow("KeyGlow", PLACES["DoorKey"]), glow("WaveKeyGlow", PLACES["WaveKey"], "#ff9080"),
+              glow("GunGlow", [-9.5, 0.6, 30])]
 
     zombies = [
         path("Path0", [0, 0, 12], [[-4, 0, 0], [3, 0, 0], [3, 0, 2], [-4, 0, 2]]),

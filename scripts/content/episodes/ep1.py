@@ -110,6 +110,9 @@ def farm_env():
     items += [crate("Crate0", 10.5, -4, 1.2), crate("Crate1", -10.5, 9, 1.0), crate("Crate2", -8, 42, 1.0),
               crate("Crate3", 10.5, 44, 1.2), crate("Crate4", -10.5, 76, 1.2)]
 
+    items += [ep0.glow("WaveKeyGlow", PLACES["WaveKey"], "#ff9080"), ep0.glow("JournalGlow", PLACES["Journal2"]),
+              ep0.glow("GunGlow", [-4, 0.6, 6])]
+
     zombies = [
         ep0.path("Path0", [0, 0, 6], [[-5, 0, 0], [-1, 0, 0], [-1, 0, 4], [-5, 0, 4]]),
         ep0.path("Path1", [0, 0, 29], [[-1.5, 0, -3], [1.5, 0, -3], [1.5, 0, 5], [-1.5, 0, 5]]),
