@@ -27,13 +27,13 @@ BARN = dict(x0=3.0, x1=12.0, z0=25.0, z1=36.0, door0=28.5, door1=32.5, height=6.
 
 PLACES = {
     "AmmoPistol": [-2.5, 0.3, 9.5], "MedicBox": [10.5, 0.3, 8.5], "Diamond": [-9.5, 0.4, 20.5],
-    "AmmoShotgun": [10.5, 0.3, 33.5], "DoorKey": [10.5, 0.9, 27.5], "WaveKey": [-9.5, 0.3, 36],
+    "AmmoShotgun": [10.5, 0.3, 33.5], "DoorKey": [10.5, 0.85, 27.5], "WaveKey": [-9.5, 0.3, 36],
     "Journal0": [4.8, 0.3, 12.5], "Journal1": [-3.5, 0.3, 26], "Journal2": [-9.5, 0.3, 60],
 }
 
 
 def interactables(objects, e):
-    return ep0.move(objects, PLACES)
+    return ep0.use_models(ep0.move(objects, PLACES), PLACES)
 
 
 def barn():
