@@ -319,16 +319,16 @@ def town_env():
 
     zombies = [
         path("Path0", [0, 0, 12], [[-4, 0, 0], [3, 0, 0], [3, 0, 2], [-4, 0, 2]]),
-        path("Path1", [0, 0, 52], [[-8, 0, 0], [-1, 0, 0]]),
+        path("Path1", [0, 0, 60], [[-7, 0, 0], [0, 0, 0]]),
         path("Path2", [0, 0, 30], [[-4, 0, -2], [1, 0, -2], [1, 0, 4], [-4, 0, 4]]),
         zombie(0, 0, [-4, 0, 12], 90, "Path0"),
         zombie(0, 1, [1, 0, 34], 180, "Path2", node=2),
-        zombie(0, 2, [-8, 0, 52], 90, "Path1"),
+        zombie(0, 2, [-7, 0, 60], 90, "Path1"),
         zombie(0, 3, [9, 0, 66], 200),
         # The shotgun's yard and the kiosk on the square each keep one more.
         path("Path3", [0, 0, 0], [[-10.5, 0, 28.5], [-10.5, 0, 25]]),
         zombie(0, 4, [-10.5, 0, 28.5], 180, "Path3"),
-        zombie(0, 5, [-7, 0, 61], 150),
+        zombie(0, 5, [-9.5, 0, 67], 150),
     ]
     return [{"template": "interactables_ep0"},
             {"template": "upgrade_station", "name": "UpgradeStation", "position": [8, 0, 4.0], "rotation": [0, -90, 0]},

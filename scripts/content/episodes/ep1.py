@@ -116,10 +116,10 @@ def farm_env():
     zombies = [
         ep0.path("Path0", [0, 0, 6], [[-5, 0, 0], [-1, 0, 0], [-1, 0, 4], [-5, 0, 4]]),
         ep0.path("Path1", [0, 0, 29], [[-1.5, 0, -3], [1.5, 0, -3], [1.5, 0, 5], [-1.5, 0, 5]]),
-        ep0.path("Path2", [0, 0, 50], [[-4, 0, 0], [4, 0, 0]]),
+        ep0.path("Path2", [0, 0, 56.5], [[-4, 0, 0], [4, 0, 0]]),
         ep0.zombie(1, 0, [-5, 0, 10], 90, "Path0", node=3),
         ep0.zombie(1, 1, [1.5, 0, 34], 180, "Path1", node=2),
-        ep0.zombie(1, 2, [-4, 0, 50], 90, "Path2"),
+        ep0.zombie(1, 2, [-4, 0, 56.5], 90, "Path2"),
         ep0.zombie(1, 3, [7, 0, 30.5], 270),
         ep0.zombie(1, 4, [6, 0, 68], 200),
         # One more in the woods, walking between the trees behind the van.
