@@ -218,39 +218,6 @@ PLACES = {
 RAT_LOOP = [[-11.2, 0, 20.5], [-10.4, 0, 20.5], [-10.4, 0, 26], [-11.2, 0, 26]]
 
 
-# Pickups drawn with the shared models: model, size factor (the small ones are enlarged so they
-# show at night), tint kept (the wave key stays red).
-PICKUP_MODELS = {"AmmoPistol": ("ammo_box", 1.6, False), "AmmoShotgun": ("ammo_box", 1.6, True),
-                 "MedicBox": ("medic_box", 1.4, False), "Diamond": ("diamond", 2.5, False),
-                 "DoorKey": ("key", 3.0, False), "WaveKey": ("key", 3.0, True), "Fuse": ("fuse", 1.8, False),
-                 "Journal0": ("journal", 2.0, False), "Journal1": ("journal", 2.0, False),
-                 "Journal2": ("journal", 2.0, False)}
-
-
-def use_models(objects, places):
-    """Swaps the generated pickup boxes for their models: the model stands on the ground (or the
-    surface) below the box's centre, and the collider keeps the box's size so aiming is as easy."""
-    for o in objects["children"]:
-        if o["name"] not in PICKUP_MODELS:
-            continue
-        model, k, tint = PICKUP_MODELS[o["name"]]
-        size = o["scale"]
-        pos = places.get(o["name"], o["position"])
-        bottom = pos[1] - size[1] / 2
-        o["position"] = [pos[0], 0.0 if bottom < 0.3 else round(bottom, 3), pos[2]]  # on the ground or a bench
-        o["scale"] = [k, k, k]
-        o.pop("rotation", None)
-        for c in o["components"]:
-            if c["type"] == "MeshRenderer":
-                c["mesh"] = f"models/{model}.json"
-                if not tint:
-                    c["color"] = "#ffffff"
-            elif c["type"] == "BoxCollider":
-                c["size"] = [round(v / k, 3) for v in size]
-                c["center"] = [0, round(size[1] / 2 / k, 3), 0]
-    return objects
-
-
 def interactables(objects, e):
     for o in objects["children"]:
         if o["name"] == "RatPath":
@@ -258,7 +225,7 @@ def interactables(objects, e):
                 p["position"] = pos
         elif o["name"] == "Rat":
             o["position"] = [RAT_LOOP[0][0], 0.12, RAT_LOOP[0][2]]
-    return use_models(move(objects, PLACES), PLACES)
+    return move(objects, PLACES)
 
 
 def town_env():

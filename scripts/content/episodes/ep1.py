@@ -33,7 +33,7 @@ PLACES = {
 
 
 def interactables(objects, e):
-    return ep0.use_models(ep0.move(objects, PLACES), PLACES)
+    return ep0.move(objects, PLACES)
 
 
 def barn():
