@@ -24,6 +24,7 @@
 #include "engine/script/ScriptRunner.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/web/WebSystem.h"
+#include "game/checks/EpisodeChecker.h"
 
 namespace ninenights {
 
@@ -101,7 +102,9 @@ int CheckContent(const std::string& given) {
     }
     const std::string& dir = content.dir;
     RegisterAllTypes();
-    const auto errors = engine::ContentChecker::CheckAll(dir);
+    auto errors = engine::ContentChecker::CheckAll(dir);
+    // Content that builds is then checked for what makes each episode finishable.
+    if (errors.empty()) errors = game::EpisodeChecker::CheckAll();
     for (const auto& e : errors) Log::Error(e);
     if (errors.empty()) Log::Info("content: every file in " + dir + " is valid");
     return errors.empty() ? 0 : 1;
