@@ -28,12 +28,12 @@ CHEST_CODES = ["472", "918", "305", "640", "127", "853", "096", "731", "584"]
 # Journal texts: one list per episode, as many as GameData.JS holds (assets/gamedata.json). The
 # first journal of every episode gives that episode's chest code.
 JOURNALS = [
-    [("The first night", "They closed the road at dusk. Whoever finds this: the supply chest by the east wall opens with {code}."),
-     ("Radio log", "Static, then a voice counting. Nine nights, it said. Nobody answered it."),
-     ("Torn page", "The generator needs a fuse. There was one on the floor near the door.")],
-    [("Morning shift", "Day two. The chest code is {code}; I wrote it down before I could forget."),
-     ("Pharmacy list", "Bandages, antiseptic, anything that still has a seal on it."),
-     ("A child's drawing", "A house, a sun, and nine black crosses along the bottom.")],
+    [("The first night", "They closed the road at dusk. Whoever finds this: the supply chest in the yard across the street opens with {code}."),
+     ("Radio log", "Static, then a voice counting. Nine nights, it said. The officer took the gate key and went up main street. He did not come back."),
+     ("Torn page", "The gate at the north barricade is the only way out of town. The garden pump needs a fuse; there was one by the door.")],
+    [("Morning shift", "Day two. The pharmacy van's chest code is {code}; I wrote it down before I could forget."),
+     ("Pharmacy list", "Bandages, antiseptic, anything that still has a seal on it. The farmer keeps the field gate key in the barn."),
+     ("A child's drawing", "A house, a sun, a barn, and nine black crosses along the bottom.")],
     [("Water works", "The lower hall floods when the pumps have no power. The chest: {code}."),
      ("Foreman's note", "Pull the lever only after the fuse is in. The gates open on their own."),
      ("Lost and found", "A wedding ring, a pocket knife, a set of keys with a red tag."),],

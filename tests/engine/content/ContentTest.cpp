@@ -215,6 +215,7 @@ TEST_F(Content, TemplateMadeFromAnotherTemplateKeepsItsTree) {
     EXPECT_FLOAT_EQ(z->Find("Body")->GetComponent<TestHitBox>()->damageScale, 2);
     EXPECT_FLOAT_EQ(z->Find("Body/Head")->GetComponent<TestHitBox>()->damageScale, 3);
     EXPECT_EQ(z->Find("Body/Head")->GetComponent<TestHitBox>()->owner.Get(), health);
+}
 
 TEST_F(Content, ATemplateBuiltOnAnotherKeepsTheBaseTreeUnderItsOwnMembers) {
     // runner.json is {"template": "zombie", ...}: built by code (as spawners do) or placed in a scene,

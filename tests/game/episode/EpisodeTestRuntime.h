@@ -1,6 +1,8 @@
 #pragma once
 // The real "GamePlay" scene on a runtime with the layers it uses, started at a chosen episode and
 // level as the game would after the main menu.
+#include "engine/animation/AnimationSystem.h"
+#include "engine/nav/NavSystem.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderTypes.h"
@@ -28,7 +30,12 @@ public:
 
     // Bootstrap as a run past the splash does, let the game manager make its first selection, then
     // select and load the gameplay scene and run its set-up frame.
+    // The episodes hold zombies and animals: navigation and animation run as in the game (a test may
+    // have added its own before).
     bool StartGamePlay(int episode, int level) {
+        if (!runtime->Find<engine::NavSystem>()) runtime->AddSubsystem(std::make_unique<engine::NavSystem>());
+        if (!runtime->Find<engine::AnimationSystem>())
+            runtime->AddSubsystem(std::make_unique<engine::AnimationSystem>());
         Bootstrap();
         Frames(1);
         game::GameManager* gm = game::GameManager::instance();

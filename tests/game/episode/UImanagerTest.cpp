@@ -243,7 +243,7 @@ TEST(UImanager, PickupPanelsFollowTheTakeoverConvention) {
 
 TEST(UImanager, PauseAndResumeThroughTheCanvasButtons) {
     EpisodeTestRuntime t;
-    ASSERT_TRUE(t.StartGamePlay(1, 0));
+    ASSERT_TRUE(t.StartGamePlay(1, 2));
     ASSERT_EQ(engine::Ui::Click(*t.Find("PlayerControls/PauseBtn")), "");
     EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 0.0f);
     EXPECT_TRUE(t.Active(t.Ui().PausePanel));

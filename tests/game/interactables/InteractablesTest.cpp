@@ -429,7 +429,7 @@ TEST(Interactables, AnimalWithNoHeadingKeepsItsRotation) {
 TEST(Interactables, InteractStepFailsWhenTheClickReachesNoHandler) {
     Rig t;
     t.Rt().AddSubsystem(std::make_unique<engine::InputSystem>());
-    ASSERT_TRUE(t.StartGamePlay(1, 0));
+    ASSERT_TRUE(t.StartGamePlay(1, 2));
     t.Frames(2);
     auto* pm = t.Player().GetComponent<game::PlayerManager>();
     ASSERT_TRUE(pm && pm->mainCam);
