@@ -32,6 +32,13 @@ int QualitySettings::EffectSamples() const {
     return level_ == 0 ? 6 : level_ == 1 ? 10 : 16;
 }
 
+float QualitySettings::OcclusionScale() const {
+    return level_ == 0 ? 0.0f : 1.0f;
+}
+int QualitySettings::SpotShadowResolution() const {
+    return level_ == 0 ? 0 : 256 << level_;
+}
+
 const char* QualitySettings::LevelName(int level) {
     static const char* names[kLevels] = {"Low", "Medium", "High"};
     return names[std::clamp(level, 0, kLevels - 1)];

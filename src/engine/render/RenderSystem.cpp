@@ -192,6 +192,7 @@ void RenderSystem::Gather(RenderFrame& out) {
     GatherMeshes(out);
     GatherLights(out);
     GatherEffects(out);
+    effects_.Gather(out, Time::SinceStart());
 }
 
 void RenderSystem::PaintCanvas(UiDrawList& out, PixelSize size) {
@@ -288,6 +289,7 @@ void RenderSystem::GatherLights(RenderFrame& out) {
     env.effectSamples = q ? q->EffectSamples() : 16;
     env.surfaceDetail = q ? q->SurfaceDetail() : 3;
     env.renderScale = q ? q->RenderScale() : 1.0f;
+    env.spotShadowResolution = !q ? 1024 : q->ShadowsOn() ? q->SpotShadowResolution() : 0;
     if (!settings_.Items().empty()) {
         const RenderSettings& s = *settings_.Items().front();
         env.fog = s.fog && s.fogDensity > 0;
@@ -351,6 +353,7 @@ void RenderSystem::GatherEffects(RenderFrame& out) {
                 break;
         }
     }
+    if (const QualitySettings* q = QualitySettings::Current()) out.post.ambientOcclusion *= q->OcclusionScale();
 }
 
 RenderSystem* InstallRenderSystem(Runtime& runtime, std::shared_ptr<Renderer> renderer) {

@@ -10,6 +10,7 @@
 #include "engine/core/Subsystem.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/RenderFrame.h"
+#include "engine/render/RenderEffects.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/TrackedList.h"
@@ -45,6 +46,8 @@ public:
     void SetRenderer(std::shared_ptr<Renderer> renderer);
     MeshLibrary& Meshes() { return meshes_; }
     SpriteLibrary& Sprites() { return sprites_; }
+    // Muzzle flashes and impact decals (see RenderEffects.h).
+    RenderEffects& Effects() { return effects_; }
     // Present when the renderer draws Dear ImGui windows; null in headless runs.
     DevOverlay* Overlay() { return overlay_.get(); }
 
@@ -85,6 +88,7 @@ private:
     std::shared_ptr<Renderer> renderer_;
     MeshLibrary meshes_;
     SpriteLibrary sprites_;
+    RenderEffects effects_;
     std::unique_ptr<DevOverlay> overlay_;
     std::unique_ptr<CanvasPainter> painter_;
     RenderFrame frame_;
