@@ -150,6 +150,7 @@ struct Frustum {
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
+    uint64_t version = 0;  // of the library entry uploaded
 };
 
 // What a mesh draw needs per instance; the layout the mesh shaders read (GlShaders.h).
@@ -377,8 +378,15 @@ GpuMesh& GlRenderer::Impl::Mesh(const MeshLibrary& library, uint32_t id) {
     if (id >= library.Count()) id = MeshLibrary::kPlaceholder;
     if (meshes.size() < library.Count()) meshes.resize(library.Count());
     GpuMesh& g = meshes[id];
-    if (g.vao) return g;
+    if (g.vao && g.version == library.Version(id)) return g;
     const MeshData& m = library.Get(id);
+    if (g.vao) {  // a posed skin: the same layout, new positions and normals
+        glDeleteVertexArrays(1, &g.vao);
+        glDeleteBuffers(1, &g.vbo);
+        glDeleteBuffers(1, &g.ibo);
+        g = {};
+    }
+    g.version = library.Version(id);
     std::vector<float> interleaved;
     interleaved.reserve(m.VertexCount() * 12);
     for (size_t i = 0; i < m.VertexCount(); ++i) {

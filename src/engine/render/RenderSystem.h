@@ -81,6 +81,8 @@ private:
     // Components enabled before this system was added are picked up on the first frame.
     void ScanWorldOnce();
     void GatherViews(RenderFrame& out, const Camera* main);
+    // A skinned mesh posed by its bones into the renderer's own copy; returns that copy's id.
+    uint32_t Pose(MeshRenderer& r, const Mat4& model);
     void GatherMeshes(RenderFrame& out);
     void GatherLights(RenderFrame& out);
     void GatherEffects(RenderFrame& out);
@@ -89,6 +91,7 @@ private:
     MeshLibrary meshes_;
     SpriteLibrary sprites_;
     RenderEffects effects_;
+    std::vector<Mat4> skinMatrices_;
     std::unique_ptr<DevOverlay> overlay_;
     std::unique_ptr<CanvasPainter> painter_;
     RenderFrame frame_;

@@ -399,6 +399,36 @@ TEST_F(GlSmoke, AShadowedSpotLightDarkensTheFloorUnderABoxExceptAtLowQuality) {
     QualitySettings::SetQualityLevel(2);
 }
 
+// A shot's marks: the muzzle flash lights the dark floor around it for a moment, and an impact
+// decal darkens the lit floor where it lies, not beside it.
+TEST_F(GlSmoke, AMuzzleFlashLightsTheFloorAndADecalDarkensIt) {
+    Open();
+    World& w = runtime_.GetWorld();
+    SceneObject* cam = w.CreateObject("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->Transform().SetPosition({0, 3, -3});
+    cam->Transform().LookAt({0, 0, 0});
+    cam->AddComponent<Camera>();
+    w.CreateObject("Floor")->AddComponent<MeshRenderer>()->mesh = "plane";
+    w.CreateObject("Look")->AddComponent<RenderSettings>()->ambientIntensity = 0.02f;
+    const Vec3 centre = cam->GetComponent<Camera>()->WorldToScreenPoint({0, 0, 0}, {kWidth, kHeight});
+    const Vec3 aside = cam->GetComponent<Camera>()->WorldToScreenPoint({0.6f, 0, 0}, {kWidth, kHeight});
+    auto luma = [&](const ImageData& img, const Vec3& s) {
+        return At(img, static_cast<int>(s.x), kHeight - 1 - static_cast<int>(s.y)).Luma();
+    };
+    const int dark = luma(Frames(), centre);
+    render_->Effects().MuzzleFlash({0, 0.5f, 0}, 1);
+    const int flashed = luma(Frames(1), centre);
+    EXPECT_GT(flashed, dark + 40);
+    SceneObject* sun = w.CreateObject("Sun");
+    sun->Transform().SetEulerAngles({90, 0, 0});
+    sun->AddComponent<Light>();
+    render_->Effects().Decal({0, 0, 0}, {0, 1, 0}, 0.5f);
+    const ImageData marked = Frames(8);  // the flash is over
+    EXPECT_LT(luma(marked, centre) + 40, luma(marked, aside));
+    EXPECT_EQ(log_.CountSeverity(Severity::Error), 0u);
+}
+
 TEST_F(GlSmoke, AnUnknownPrimitiveDrawsAMagentaPlaceholderAfterOneErrorLine) {
     Open();
     FixtureScene scene(runtime_.GetWorld());
