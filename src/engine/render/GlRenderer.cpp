@@ -780,6 +780,7 @@ void GlRenderer::Impl::DrawSky(const RenderFrame& f, const RenderView& v) {
     SetVec3(sky, "uSkyTop", Linear(env.skyTop));
     SetVec3(sky, "uSkyHorizon", Linear(env.skyHorizon));
     SetVec3(sky, "uMoonDirection", env.moonDirection);
+    SetInt(sky, "uSkyDetail", env.surfaceDetail);
     SetFog(sky, env, v.position);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -862,8 +863,10 @@ void GlRenderer::Impl::Compose(const RenderFrame& f, const RenderView* main, boo
     if (small.fbo) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, small.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, final.fbo);
+        // Half size or less doubles pixels (the software renderer's cheap path); between, filtered.
+        const bool doubling = small.width * 2 <= final.width + 1;
         glBlitFramebuffer(0, 0, small.width, small.height, 0, 0, final.width, final.height, GL_COLOR_BUFFER_BIT,
-                          GL_LINEAR);
+                          doubling ? GL_NEAREST : GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, final.fbo);
     }
 }

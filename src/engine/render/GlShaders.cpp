@@ -130,6 +130,7 @@ float Shadow(vec3 n, vec3 l) {
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = max(0.0025 * (1.0 - dot(n, l)), 0.0008);
+    if (uDetail <= 1) return texture(uShadowMap, vec3(p.xy, p.z - bias));  // low: one filtered tap
     float lit = 0.0;
     for (int y = -1; y <= 1; y += 2)
         for (int x = -1; x <= 1; x += 2)
@@ -239,7 +240,7 @@ void main() {
     vec3 base = ToLinear(vColor.rgb);
     vec3 p = vModelSpace != 0 ? vLocal : vWorld;
     Surface s = Paint(vMaterial, base, p, n);
-    if (s.bump > 0.0) n = Bumped(n, vWorld, s.height, s.bump);
+    if (s.bump > 0.0 && uDetail > 1) n = Bumped(n, vWorld, s.height, s.bump);
     vec3 v = normalize(uCameraPosition - vWorld);
     float shininess = mix(512.0, 4.0, s.rough);
     float specStrength = mix(0.04, 1.0, s.metal) * (1.0 - s.rough * 0.85);
@@ -362,6 +363,7 @@ uniform mat4 uInverseViewProjection;
 uniform vec3 uSkyTop;        // linear
 uniform vec3 uSkyHorizon;
 uniform vec3 uMoonDirection;  // towards the moon
+uniform int uSkyDetail;       // 1: no clouds (the low quality level)
 out vec4 outColor;
 void main() {
     vec4 far = uInverseViewProjection * vec4(vUv * 2.0 - 1.0, 1.0, 1.0);
@@ -372,7 +374,7 @@ void main() {
     // Thin cloud banks, lit faintly from the moon's side.
     float moonward = max(dot(dir, uMoonDirection), 0.0);
     vec2 cloudUv = dir.xz / (dir.y + 0.15);
-    float clouds = dir.y > -0.05
+    float clouds = dir.y > -0.05 && uSkyDetail > 1
         ? smoothstep(0.5, 0.85, Noise(vec3(cloudUv * 1.5, 0.0)) * 0.6 + Noise(vec3(cloudUv * 4.0, 3.0)) * 0.4)
         : 0.0;
     // Stars: one in a few hundred cells of the direction grid, fading towards the horizon.
