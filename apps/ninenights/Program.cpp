@@ -1,5 +1,7 @@
 #include "Program.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -20,6 +22,7 @@
 #include "engine/core/Time.h"
 #include "engine/script/ScriptRecorder.h"
 #include "engine/script/ScriptRunner.h"
+#include "engine/store/KeyValueStore.h"
 #include "engine/web/WebSystem.h"
 
 namespace ninenights {
@@ -45,6 +48,48 @@ void Bootstrap(const std::string& firstScene) {
     auto tmpl = engine::TemplateLibrary::Get("bootstrap", &err);
     if (!tmpl) return;  // content without one: nothing to create
     if (engine::SceneObject* o = engine::Instantiate(tmpl)) engine::SceneManager::Current().KeepAcrossScenes(o);
+}
+// {"snapshot": NAME}: the data folder as saved right now, copied to <snapshot dir>/NAME, so a later
+// run can start from this moment (a playthrough's second run starts at its last checkpoint).
+void RegisterSnapshotStep(engine::ScriptRunner& runner, const std::string& snapshotDir, const std::string* dataDir) {
+    using Json = nlohmann::ordered_json;
+    auto validate = [](const Json& v) -> std::string {
+        if (!v.is_string()) return "expected a snapshot name (a string)";
+        const std::string name = v.get<std::string>();
+        const bool plain = !name.empty() && name.size() <= 64 &&
+                           std::all_of(name.begin(), name.end(), [](char c) {
+                               return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+                           });
+        return plain ? "" : "expected a name of letters, digits, '_' and '-', got " + v.dump();
+    };
+    runner.RegisterStep("snapshot", {validate, [snapshotDir, dataDir](const Json& v, engine::StepState& s,
+                                                                      engine::ScriptRunner&) {
+                            const std::string name = v.get<std::string>();
+                            if (snapshotDir.empty()) {
+                                Log::Info("snapshot " + name + " skipped: no --snapshot-dir");
+                                return engine::StepStatus::Done;
+                            }
+                            engine::KeyValueStore& store = engine::KeyValueStore::Current();
+                            if (!store.Flush())
+                                return engine::step::Fail(s, "the store flushed, got " + store.WriteProblem());
+                            const fs::path to = fs::path(snapshotDir) / name;
+                            std::error_code ec;
+                            fs::remove_all(to, ec);
+                            fs::create_directories(to, ec);
+                            if (ec) return engine::step::Fail(s, fmt::format("a folder {}, got {}", to.string(), ec.message()));
+                            // The store's file and its write-ahead log; the shared-memory index is
+                            // rebuilt by whoever opens the copy.
+                            for (const auto& entry : fs::directory_iterator(*dataDir, ec)) {
+                                const std::string file = entry.path().filename().string();
+                                if (!entry.is_regular_file() || file.ends_with("-shm")) continue;
+                                fs::copy_file(entry.path(), to / file, fs::copy_options::overwrite_existing, ec);
+                                if (ec)
+                                    return engine::step::Fail(s, fmt::format("{} copied, got {}", file, ec.message()));
+                            }
+                            if (ec) return engine::step::Fail(s, fmt::format("{} read, got {}", *dataDir, ec.message()));
+                            Log::Info(fmt::format("snapshot {} written to {}", name, to.string()));
+                            return engine::StepStatus::Done;
+                        }});
 }
 }  // namespace
 
@@ -73,6 +118,8 @@ int Run(const ProgramOptions& o) {
 
     engine::ScriptRunner runner;
     RegisterScriptSteps(runner);
+    std::string dataDir;  // known below; the snapshot step reads it when it runs
+    RegisterSnapshotStep(runner, o.snapshotDir, &dataDir);
     if (!o.script.empty()) {
         std::string err;
         if (!runner.Load(o.script, &err)) {
@@ -85,7 +132,7 @@ int Run(const ProgramOptions& o) {
     if (!o.seed && doc.is_object() && doc.contains("seed")) seed = doc["seed"].get<uint32_t>();  // range checked
     engine::Random::Seed(seed);
 
-    const std::string dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
+    dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
     std::error_code ec;
     fs::create_directories(dataDir, ec);
     if (ec) {

@@ -27,6 +27,7 @@ struct ProgramOptions {
     bool log = false;              // windowed: print the log on the console too (it always goes to the file)
     std::string record;            // write the run as a script that plays it back
     bool stateHash = false;        // print "state hash: HEX" at the end
+    std::string snapshotDir;       // where a script's "snapshot" steps copy the data folder
 };
 
 // Exit code of the run: the script's verdict (0 passed, 1 a check failed, 2 malformed script), or

@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
     app.add_flag("--log", o.log, "print the log on the console in a window run (it always goes to <data>/ninenights.log)");
     app.add_option("--ads", o.ads, "advertising simulation override key=value (repeatable)");
     app.add_option("--record", o.record, "write the run (seed, store, every frame's inputs) as a script to FILE");
+    app.add_option("--snapshot-dir", o.snapshotDir, "a script's snapshot steps copy the data folder into DIR/NAME");
     app.add_flag("--state-hash", o.stateHash, "print a hash of the record, the store and every object's pose at the end");
     auto* checkOpt = app.add_option("--check-content", check, "validate every content file in DIR and exit")
                          ->expected(0, 1);

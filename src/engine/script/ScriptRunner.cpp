@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fmt/format.h>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -227,7 +228,8 @@ bool ScriptRunner::Load(const std::string& path, std::string* error) {
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    return Parse(ss.str(), error);
+    const std::string dir = std::filesystem::path(path).parent_path().string();
+    return Parse(ss.str(), error, dir.empty() ? "." : dir);
 }
 
 std::string ScriptRunner::ValidateStep(const Json& step) const {
@@ -239,11 +241,12 @@ std::string ScriptRunner::ValidateStep(const Json& step) const {
     return e.empty() ? e : fmt::format("({}) {}", kind, e);
 }
 
-bool ScriptRunner::Parse(const std::string& text, std::string* error) {
+bool ScriptRunner::Parse(const std::string& text, std::string* error, const std::string& baseDir) {
     auto fail = [&](const std::string& m) {
         if (error) *error = "script: " + m;
         doc_ = Json::object();
         steps_.clear();
+        stepNames_.clear();
         return false;
     };
     if (NestingDepth(text, kMaxDepth) > kMaxDepth)
@@ -251,10 +254,54 @@ bool ScriptRunner::Parse(const std::string& text, std::string* error) {
     doc_ = Json::parse(text, nullptr, false);
     if (doc_.is_discarded() || !doc_.is_object()) return fail("not a JSON object");
     if (const std::string e = ValidateDocument(doc_); !e.empty()) return fail(e);
-    const Json steps = doc_.value("steps", Json::array());
     steps_.clear();
+    stepNames_.clear();
+    if (const std::string e = AddSteps(doc_.value("steps", Json::array()), baseDir, "", 0); !e.empty()) return fail(e);
+    next_ = 0;
+    state_ = {};
+    failures_ = 0;
+    sink_.Listen();  // only a script needs the lines kept
+    return true;
+}
+
+namespace {
+constexpr int kMaxIncludeDepth = 8;  // an include cycle ends here
+
+// A plain file name: the included file sits beside the script, never elsewhere.
+bool PlainFileName(const std::string& name) {
+    if (name.empty() || name == "." || name == ".." || name.size() > 255) return false;
+    return name.find_first_of("/\\") == std::string::npos && name.find('\0') == std::string::npos;
+}
+}  // namespace
+
+std::string ScriptRunner::AddSteps(const Json& steps, const std::string& baseDir, const std::string& file, int depth) {
     for (size_t i = 0; i < steps.size(); ++i) {
         Json step = steps[i];
+        const std::string where = file.empty() ? fmt::format("{}", i + 1) : fmt::format("{}:{}", file, i + 1);
+        if (step.is_object() && step.size() == 1 && step.contains("include")) {
+            const Json& name = step["include"];
+            if (!name.is_string() || !PlainFileName(name.get<std::string>()))
+                return fmt::format("step {}: (include) expected a file name beside the script, got {}", where, name.dump());
+            if (depth + 1 > kMaxIncludeDepth)
+                return fmt::format("step {}: (include) includes nested deeper than {}", where, kMaxIncludeDepth);
+            const std::string path = (std::filesystem::path(baseDir) / name.get<std::string>()).string();
+            std::ifstream in(path);
+            if (!in) return fmt::format("step {}: (include) cannot read {}", where, path);
+            std::stringstream ss;
+            ss << in.rdbuf();
+            const std::string text = ss.str();
+            if (NestingDepth(text, kMaxDepth) > kMaxDepth)
+                return fmt::format("{}: nested deeper than {} levels", path, kMaxDepth);
+            const Json inc = Json::parse(text, nullptr, false);
+            if (inc.is_discarded() || !inc.is_object()) return fmt::format("{}: not a JSON object", path);
+            for (auto& [k, v] : inc.items())
+                if (k != "steps" && k != "comment")
+                    return fmt::format("{}: an included file holds only \"steps\" (and \"comment\"), got \"{}\"", path, k);
+            if (!inc.contains("steps") || !inc["steps"].is_array()) return fmt::format("{}: \"steps\" must be an array", path);
+            if (const std::string e = AddSteps(inc["steps"], baseDir, name.get<std::string>(), depth + 1); !e.empty())
+                return e;
+            continue;
+        }
         // {"until": CHECK, "timeout": S} carries two keys; keep steps one-keyed inside.
         if (step.is_object() && step.contains("until") && step.size() == 2 && step.contains("timeout"))
             step = Json{{"until", Json{{"check", step["until"]}, {"timeout", step["timeout"]}}}};
@@ -263,14 +310,11 @@ bool ScriptRunner::Parse(const std::string& text, std::string* error) {
         else if (step.is_object() && step.contains("key") && step.size() == 2 && step.contains("for"))
             step = Json{{"key", Json{{"name", step["key"]}, {"for", step["for"]}}}};
         const std::string e = ValidateStep(step);
-        if (!e.empty()) return fail(fmt::format("step {}: {}", i + 1, e));
+        if (!e.empty()) return fmt::format("step {}: {}", where, e);
         steps_.push_back(std::move(step));
+        stepNames_.push_back(where);
     }
-    next_ = 0;
-    state_ = {};
-    failures_ = 0;
-    sink_.Listen();  // only a script needs the lines kept
-    return true;
+    return "";
 }
 
 namespace {
@@ -307,7 +351,7 @@ bool ScriptRunner::Update() {
         if (s == StepStatus::Running) return true;
         if (s == StepStatus::Failed) {
             ++failures_;
-            engine::Log::Error(fmt::format("FAIL step {} ({}): expected {}", next_ + 1, kind, state_.failure));
+            engine::Log::Error(fmt::format("FAIL step {} ({}): expected {}", stepNames_[next_], kind, state_.failure));
         }
         ++next_;
         state_ = {};

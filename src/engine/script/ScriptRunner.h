@@ -81,9 +81,11 @@ public:
     void RegisterStep(const std::string& name, StepKind kind);
     bool HasStep(const std::string& name) const { return kinds_.count(name) > 0; }
 
-    // Parses and validates the whole script; false with `error` (exit code 2).
+    // Parses and validates the whole script; false with `error` (exit code 2). An
+    // {"include": FILE} step is replaced by the steps of FILE, a plain file name in `baseDir` (the
+    // script's own folder when loaded from a file).
     bool Load(const std::string& path, std::string* error);
-    bool Parse(const std::string& text, std::string* error);
+    bool Parse(const std::string& text, std::string* error, const std::string& baseDir = ".");
     const Json& Document() const { return doc_; }
 
     // Runs steps until one waits or the script ends. Returns false once finished.
@@ -130,11 +132,14 @@ public:
 
 private:
     std::string ValidateStep(const Json& step) const;
+    // Appends the document's steps (includes expanded) to steps_; "" or the problem.
+    std::string AddSteps(const Json& steps, const std::string& baseDir, const std::string& file, int depth);
     void RegisterCoreSteps();
 
     std::map<std::string, StepKind> kinds_;
     Json doc_;
     std::vector<Json> steps_;
+    std::vector<std::string> stepNames_;  // "12", or "last.json:3" for a step of an included file
     size_t next_ = 0;
     StepState state_;
     int failures_ = 0;
