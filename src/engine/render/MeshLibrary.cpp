@@ -244,7 +244,14 @@ uint32_t MeshLibrary::Resolve(const std::string& name, std::string_view where) {
     }
     if (!mesh) return failed(fmt::format("{}: {}", ContentRoot::Path(relative), parseError));
     mesh->FixWinding();
-    return Add(name, std::move(*mesh));
+    std::optional<MeshData> coarse = model ? ModelAsset::Parse(*text, &parseError, true) : std::nullopt;
+    const uint32_t id = Add(name, std::move(*mesh));
+    if (coarse) {
+        coarse->FixWinding();
+        const uint32_t far = Add(name + " (coarse)", std::move(*coarse));
+        entries_[id].coarse = far;
+    }
+    return id;
 }
 
 }  // namespace engine

@@ -31,6 +31,8 @@ public:
     uint32_t AddDynamic(std::string name, MeshData data);
     MeshData& Edit(uint32_t id);
     uint64_t Version(uint32_t id) const { return entries_[id < entries_.size() ? id : 0].version; }
+    // A composite model's distant version (from coarse primitives), or the id itself.
+    uint32_t Coarse(uint32_t id) const { return id < entries_.size() && entries_[id].coarse ? entries_[id].coarse : id; }
     const std::string& NameOf(uint32_t id) const { return entries_[id < entries_.size() ? id : 0].name; }
     size_t Count() const { return entries_.size(); }
     // Unique per library in this process: a renderer's GPU copies belong to one library.
@@ -45,6 +47,7 @@ private:
         std::string name;
         MeshData data;
         uint64_t version = 0;
+        uint32_t coarse = 0;  // 0: none
     };
     uint32_t Add(std::string name, MeshData data);
 

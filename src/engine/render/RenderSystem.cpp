@@ -233,6 +233,11 @@ void RenderSystem::GatherViews(RenderFrame& out, const Camera* main) {
 
 void RenderSystem::GatherMeshes(RenderFrame& out) {
     out.meshes.reserve(meshRenderers_.Size());
+    const RenderView* mainView = nullptr;
+    for (const RenderView& v : out.views)
+        if (v.isMain) mainView = &v;
+    const QualitySettings* q = QualitySettings::Current();
+    const float coarseBeyond = q ? q->CoarseBeyond() : 24.0f;
     for (MeshRenderer* r : meshRenderers_.Items()) {
         SceneObject& o = r->Object();
         MeshRenderer::Resolved& res = r->ResolvedMesh();
@@ -251,6 +256,9 @@ void RenderSystem::GatherMeshes(RenderFrame& out) {
         const MeshData& data = meshes_.Get(m.mesh);
         const Vec3 centre = Vec3(m.model * Vec4(data.boundsCentre, 1.0f));
         m.bounds = Vec4(centre, data.boundsRadius * MaxScale(m.model));
+        if (mainView && meshes_.Coarse(m.mesh) != m.mesh &&
+            glm::distance(centre, mainView->position) > m.bounds.w * coarseBeyond)
+            m.mesh = meshes_.Coarse(m.mesh);
         const float b = std::max(0.0f, r->brightness);
         m.color = Color(Vec3(r->color) * b, r->color.w);
         m.emission = Vec3(r->emission);

@@ -432,3 +432,29 @@ TEST_F(RenderGather, MuzzleFlashesPassQuicklyAndDecalsArePooledAndFade) {
     EXPECT_TRUE(Frame().decals.empty());
     EXPECT_EQ(fx.DecalCount(), 0u);
 }
+
+// A composite model far from the main camera (in multiples of its size, by quality level) draws its
+// coarse version, with fewer triangles; near, the full one; a primitive has no coarse version.
+TEST_F(RenderGather, DistantModelsDrawTheirCoarseVersion) {
+    MakeCamera("Main Camera", 0, "MainCamera");
+    SceneObject* model = W().CreateObject("Statue");
+    model->AddComponent<MeshRenderer>()->mesh = "models/ball.json";
+    SceneObject* box = W().CreateObject("Box");
+    box->AddComponent<MeshRenderer>();
+    auto triangles = [&](float distance) {
+        model->Transform().SetPosition({0, 0, distance});
+        box->Transform().SetPosition({2, 0, distance});
+        const RenderFrame& f = Frame();
+        EXPECT_EQ(f.meshes[1].mesh, render_->Meshes().Resolve("box"));
+        return render_->Meshes().Get(f.meshes[0].mesh).TriangleCount();
+    };
+    QualitySettings::SetQualityLevel(2);
+    const size_t near = triangles(3), far = triangles(200);
+    EXPECT_LT(far * 2, near);
+    EXPECT_EQ(triangles(3), near);
+    QualitySettings::SetQualityLevel(0);  // low draws the coarse version sooner
+    const size_t middle = triangles(10);
+    QualitySettings::SetQualityLevel(2);
+    EXPECT_LT(middle, triangles(10));
+    EXPECT_EQ(log_.CountSeverity(Severity::Error), 0u);
+}
