@@ -313,6 +313,7 @@ void BM_NightEpisodeFrameOpenGl(benchmark::State& state) {
     }
     auto gl = std::dynamic_pointer_cast<GlRenderer>(b.host.GetRenderer());
     state.counters["draw_calls"] = gl ? gl->DrawCalls() : 0;
+    state.counters["triangles"] = gl ? static_cast<double>(gl->Triangles()) : 0;
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_NightEpisodeFrameOpenGl)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -232,6 +232,7 @@ struct GlRenderer::Impl {
     bool hasHistory = false;
     uint32_t frameCounter = 0;
     int drawCalls = 0, lastDrawCalls = 0;
+    int64_t triangles = 0, lastTriangles = 0;
     bool composed = false;  // a frame is in `final`
     bool warnedUi = false;
 
@@ -660,6 +661,7 @@ void GlRenderer::Impl::DrawBatches(const RenderFrame& f, MeshLibrary& library, b
         glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(last - first));
         ++drawCalls;
+        triangles += static_cast<int64_t>(g.count / 3) * static_cast<int64_t>(last - first);
         first = last;
     }
     glBindVertexArray(0);
@@ -987,6 +989,10 @@ int GlRenderer::DrawCalls() const {
     return impl_->lastDrawCalls;
 }
 
+int64_t GlRenderer::Triangles() const {
+    return impl_->lastTriangles;
+}
+
 const std::string& GlRenderer::DriverDescription() const {
     return impl_->driver;
 }
@@ -1073,6 +1079,8 @@ void GlRenderer::Render(const RenderInputs& in) {
     r.Compose(f, main, depthSaved);
     r.lastDrawCalls = r.drawCalls + 1;  // and the composite
     r.drawCalls = 0;
+    r.lastTriangles = r.triangles;
+    r.triangles = 0;
 
     // The canvas and the overlay, drawn by Dear ImGui into the composed image.
     if (r.options.beginUiFrame) {
