@@ -22,7 +22,7 @@ CONTENT = ROOT / "content"
 EPISODES = 9
 WAVE_KEY_EPISODES = {0, 1, 2, 3, 4, 5, 7}  # 6 and 8 start with the wave trigger active
 # End point z per episode (the end wall is 4.5 units beyond it); the door wall stands before it.
-END_Z = {0: 78, 1: 78, 2: 102, 3: 78, 4: 102, 5: 78, 6: 102, 7: 78, 8: 102}
+END_Z = {0: 78, 1: 78, 2: 130, 3: 104, 4: 102, 5: 78, 6: 102, 7: 78, 8: 102}
 CHEST_CODES = ["472", "918", "305", "640", "127", "853", "096", "731", "584"]
 
 # Journal texts: one list per episode, as many as GameData.JS holds (assets/gamedata.json). The
