@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -20,6 +21,7 @@
 #include "engine/content/TemplateLibrary.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
@@ -48,8 +50,14 @@ struct Game {
     engine::SceneObject* player = nullptr;
     game::PlayerHealth* health = nullptr;
 
-    Game() {
+    // episode < 0: the gameplay scene as a fresh store opens it; else as it opens with `episode`
+    // the highest one unlocked (the one it then plays).
+    explicit Game(int episode = -1) {
         engine::Log::SetConsole(false);
+        // Every run of a case meets the same horde, whatever ran before it in the process.
+        // NN_BENCH_SEED picks another one (a horde settles very differently from seed to seed).
+        const char* seed = std::getenv("NN_BENCH_SEED");
+        engine::Random::Seed(seed ? static_cast<uint32_t>(std::strtoul(seed, nullptr, 10)) : 22u);
         const auto content = ninenights::LocateContent("");
         engine::ContentRoot::Set(content.dir);
         ninenights::RegisterAllTypes();
@@ -59,6 +67,7 @@ struct Game {
         fs::remove_all(data);
         ninenights::InstallServices(*runtime, {.headless = true, .dataDir = data, .adOverrides = {}, .silent = true},
                                     nlohmann::ordered_json::object());
+        if (episode >= 0) ninenights::ApplyScriptRecord({{"record", {{"EpisodeCompleted", episode}}}});
         if (auto boot = engine::TemplateLibrary::Get("bootstrap"))
             if (auto* o = engine::Instantiate(boot)) runtime->Scenes().KeepAcrossScenes(o);
         runtime->Scenes().Load("GamePlay");
@@ -176,7 +185,33 @@ void BM_GameHorde(benchmark::State& state) {
     if (auto* ps = g.runtime->Find<engine::PhysicsSystem>())
         state.counters["simulated_bodies"] = static_cast<double>(ps->SimulatedBodyCount());
 }
-// N = 0: the full episode alone (its enemies, interactables and interface).
+// N = 0: the gameplay scene alone, no horde.
 BENCHMARK(BM_GameHorde)->Arg(0)->Arg(50)->Arg(200)->Arg(500)->Arg(1000)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+// A full episode as played: its own content (enemies, interactables, cinematics' actors), the player
+// and the interface, past the opening; the frame is timed while its enemies roam and the player
+// stands where the episode puts it. Counters: ms per frame and the frame's phases.
+void BM_Episode(benchmark::State& state) {
+    Game g(static_cast<int>(state.range(0)));
+    std::vector<double> frames;
+    engine::FrameTimings sum;
+    for (auto _ : state) {
+        if (g.health) g.health->CurrentHealth = g.health->MaxHealth;
+        const auto a = Clock::now();
+        g.runtime->Frame(kFrame);
+        frames.push_back(Ms(Clock::now() - a));
+        Accumulate(sum, g.runtime->Timings());
+    }
+    Report(state, frames, sum, 0);
+    int enemies = 0;
+    engine::World::Current().ForEachObject([&](engine::SceneObject& o) {
+        if (o.ActiveInHierarchy() && o.GetComponent<game::AIHealth>()) ++enemies;
+        return true;
+    });
+    state.counters["enemies"] = enemies;
+    if (auto* ps = g.runtime->Find<engine::PhysicsSystem>())
+        state.counters["colliders"] = static_cast<double>(ps->ColliderCount());
+}
+BENCHMARK(BM_Episode)->DenseRange(0, 8)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace

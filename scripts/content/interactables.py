@@ -255,31 +255,78 @@ def point_light(name, pos, colour, active=False, extra=()):
 def episode_objects(e):
     k = f"E{e}_"
     end = END_Z[e]
+
+    # The look of an object: its unit box stays its collider, a "Model" child draws the prop model
+    # (content/models, origin at the model's bottom centre). `size` is the model's scale in its own
+    # frame, `turn` one of the quarter turns below (so a scaled parent shears nothing), `offset` the
+    # model origin from the object's centre in metres along the object's axes.
+    turns = {None: (None, (0, 1, 2)), "yaw90": ([0, 90, 0], (2, 1, 0)), "yaw180": ([0, 180, 0], (0, 1, 2)),
+             "roll-90": ([0, 0, -90], (1, 0, 2))}
+
+    def dressed(o, model, size, offset=(0, 0, 0), turn=None, tint="#ffffff", rotation=None, parent=None):
+        s = parent or o["scale"]
+        s = s if isinstance(s, list) else [s, s, s]
+        size = size if isinstance(size, (list, tuple)) else [size] * 3
+        rot, axes = turns[turn]
+        look = {"name": "Model", "position": [round(offset[i] / s[i], 4) for i in range(3)],
+                "scale": [round(size[i] / s[axes[i]], 4) for i in range(3)],
+                "components": [{"type": "MeshRenderer", "mesh": f"models/{model}.json", "color": tint}]}
+        if rotation or rot:
+            look["rotation"] = rotation or rot
+        # The box stays in the list, switched off, so code that looks for the object's first
+        # component (the episodes' layout modules) still finds its renderer.
+        for c in o["components"]:
+            if c["type"] == "MeshRenderer":
+                c["enabled"] = False
+        o["children"] = o.get("children", []) + [look]
+        return o
+
+    def paint(o, material, colour=None, emission=None):
+        """A surface for an object drawn as its plain box."""
+        for c in o["components"]:
+            if c["type"] == "MeshRenderer":
+                c["material"] = material
+                if colour:
+                    c["color"] = colour
+                if emission:
+                    c["emission"] = emission
+        return o
+
+    # A diamond's object is turned (45, 0, 45); its model is turned back upright.
+    upright = [-30, 35.2644, -54.7356]
+    gem_offset = [-0.25, -0.25, 0.3536]
     door_z = end - 6
     pickup = dict(layer="Interactable", active=False)
     items = []
     # Pickups (inactive: the episode's lists activate them).
-    items.append(box("AmmoPistol", [2, 0.3, 3], [0.5, 0.3, 0.3], "#c8a040", tag="Ammo", **pickup, components=[
-        {"type": "AmmoHandler", "WeaponId": 0, "AmmosPrefsName": k + "Ammo_0", "Ammos": 24, "Name": "Pistol"}]))
-    items.append(box("AmmoShotgun", [-2, 0.3, 3], [0.5, 0.3, 0.3], "#b05030", tag="Ammo", **pickup, components=[
-        {"type": "AmmoHandler", "WeaponId": 1, "AmmosPrefsName": k + "Ammo_1", "Ammos": 8, "Name": "Shotgun"}]))
-    items.append(box("MedicBox", [4, 0.3, 3], [0.5, 0.4, 0.4], "#e0e0e0", tag="Medi", **pickup, components=[
-        {"type": "MedicBoxHandler", "Amount": 1, "MedicPrefName": k + "Medic_0", "Name": "Medic Box"}]))
-    items.append(box("Diamond", [-4, 0.4, 3], [0.35, 0.35, 0.35], "#40d0f0", tag="Diamond", rotation=[45, 0, 45], **pickup,
-                     components=[{"type": "DiamondHandler", "DiamondPrefsName": k + "Diamond_0", "Amount": 5}]))
-    items.append(box("DiamondInChest", [9, 0.35, 14], [0.3, 0.3, 0.3], "#40d0f0", tag="Diamond", rotation=[45, 0, 45], **pickup,
-                     components=[{"type": "DiamondHandler", "DiamondPrefsName": k + "Diamond_1", "Amount": 15}]))
-    items.append(box("DoorKey", [0, 0.3, 6], [0.4, 0.1, 0.2], "#e0c020", tag="Key", **pickup, components=[
+    items.append(dressed(box("AmmoPistol", [2, 0.3, 3], [0.5, 0.3, 0.3], "#c8a040", tag="Ammo", **pickup, components=[
+        {"type": "AmmoHandler", "WeaponId": 0, "AmmosPrefsName": k + "Ammo_0", "Ammos": 24, "Name": "Pistol"}]),
+        "ammo_box", 1.6, [0, -0.15, 0]))
+    items.append(dressed(box("AmmoShotgun", [-2, 0.3, 3], [0.5, 0.3, 0.3], "#b05030", tag="Ammo", **pickup, components=[
+        {"type": "AmmoHandler", "WeaponId": 1, "AmmosPrefsName": k + "Ammo_1", "Ammos": 8, "Name": "Shotgun"}]),
+        "ammo_box", 1.6, [0, -0.15, 0], tint="#e08870"))
+    items.append(dressed(box("MedicBox", [4, 0.3, 3], [0.5, 0.4, 0.4], "#e0e0e0", tag="Medi", **pickup, components=[
+        {"type": "MedicBoxHandler", "Amount": 1, "MedicPrefName": k + "Medic_0", "Name": "Medic Box"}]),
+        "medic_box", 1.4, [0, -0.2, 0]))
+    items.append(dressed(box("Diamond", [-4, 0.4, 3], [0.35, 0.35, 0.35], "#40d0f0", tag="Diamond", rotation=[45, 0, 45], **pickup,
+                     components=[{"type": "DiamondHandler", "DiamondPrefsName": k + "Diamond_0", "Amount": 5}]),
+        "diamond", 3.5, [x * 0.35 for x in gem_offset], rotation=upright))
+    items.append(dressed(box("DiamondInChest", [9, 0.35, 14], [0.3, 0.3, 0.3], "#40d0f0", tag="Diamond", rotation=[45, 0, 45], **pickup,
+                     components=[{"type": "DiamondHandler", "DiamondPrefsName": k + "Diamond_1", "Amount": 15}]),
+        "diamond", 3.0, [x * 0.3 for x in gem_offset], rotation=upright))
+    items.append(dressed(box("DoorKey", [0, 0.3, 6], [0.4, 0.1, 0.2], "#e0c020", tag="Key", **pickup, components=[
         {"type": "KeyHandler", "KeyNamePrefs": k + "Key_Door", "RespectiveDoors": ["DoorWall/Door"], "KeyNo": 0,
-         "ActiveEndPoint": True}]))
+         "ActiveEndPoint": True}]), "key", 4.5, [0, -0.03, 0]))
     if e in WAVE_KEY_EPISODES:
-        items.append(box("WaveKey", [-3, 0.3, 6], [0.4, 0.1, 0.2], "#d04040", tag="Key", **pickup, components=[
-            {"type": "KeyHandler", "KeyNamePrefs": k + "Key_Wave", "KeyNo": 1, "ActiveSpecialEvent": True}]))
-    items.append(box("Fuse", [3, 0.3, 6], [0.15, 0.15, 0.4], "#60c060", tag="Fuse", **pickup, components=[
-        {"type": "GrabFuse", "FuseNamePrefs": k + "Fuse_0", "RespectiveFuseBox": "FuseBox"}]))
+        items.append(dressed(box("WaveKey", [-3, 0.3, 6], [0.4, 0.1, 0.2], "#d04040", tag="Key", **pickup, components=[
+            {"type": "KeyHandler", "KeyNamePrefs": k + "Key_Wave", "KeyNo": 1, "ActiveSpecialEvent": True}]),
+            "key", 4.5, [0, -0.03, 0], tint="#ff7060"))
+    items.append(dressed(box("Fuse", [3, 0.3, 6], [0.15, 0.15, 0.4], "#60c060", tag="Fuse", **pickup, components=[
+        {"type": "GrabFuse", "FuseNamePrefs": k + "Fuse_0", "RespectiveFuseBox": "FuseBox"}]), "fuse", 1.8, [0, -0.075, 0]))
     for j in range(len(JOURNALS[e])):
-        items.append(box(f"Journal{j}", [9, 0.3, 2 + 3 * j], [0.4, 0.08, 0.5], "#a08060", tag="Journal", **pickup, components=[
-            {"type": "JournalHandler", "JournalIndex": j, "JournalPrefName": f"{k}Journal_{j}"}]))
+        items.append(dressed(box(f"Journal{j}", [9, 0.3, 2 + 3 * j], [0.4, 0.08, 0.5], "#a08060", tag="Journal", **pickup, components=[
+            {"type": "JournalHandler", "JournalIndex": j, "JournalPrefName": f"{k}Journal_{j}"}]),
+            "journal", 2.3, [0, -0.04, 0]))
 
     # The chest, with the diamond inside; its code is in the episode's first journal.
     items.append(node("Chest", [9, 0, 14], tag="Chest", layer="Interactable", active=False, components=[
@@ -290,35 +337,45 @@ def episode_objects(e):
          "OpenDoorSound": "ChestOpen", "LockedDoorSound": "DoorLocked", "UnLockDoorSound": "DoorUnlock",
          "UpperPart": "Chest/Lid", "Handle": "Chest/Handle", "Lock": "Chest/Lock", "AnimCam": "Chest/CloseUp"}],
         children=[
-            box("Base", [0, 0.25, 0], [1.4, 0.5, 1.0], "#6b4a2b", collider=False),
-            node("Lid", [0, 0.5, -0.5], children=[box("Plate", [0, 0.1, 0.5], [1.4, 0.2, 1.0], "#7b5a3b", collider=False)]),
+            dressed(box("Base", [0, 0.25, 0], [1.4, 0.5, 1.0], "#6b4a2b", collider=False), "chest_base", [1.55, 1.14, 1.75],
+                    [0, -0.25, 0]),
+            node("Lid", [0, 0.5, -0.5], children=[dressed(box("Plate", [0, 0.1, 0.5], [1.4, 0.2, 1.0], "#7b5a3b", collider=False),
+                                                          "chest_lid", [1.55, 1.14, 1.75], [0, -0.1, -0.5])]),
             box("Handle", [0, 0.45, 0.52], [0.3, 0.08, 0.05], "#404040", collider=False),
-            box("Lock", [0, 0.3, 0.56], [0.16, 0.2, 0.06], "#b0b0b0", collider=False, components=[{"type": "LockPadManager", "Digits": [0, 0, 0]}]),
+            dressed(box("Lock", [0, 0.3, 0.56], [0.16, 0.2, 0.06], "#b0b0b0", collider=False,
+                        components=[{"type": "LockPadManager", "Digits": [0, 0, 0]}]), "dial_lock", 1.4),
             camera("CloseUp", [0, 0.6, 1.6], [15, 180, 0])]))
 
     # Power and water on the left wall: the fuse box powers the lever, the lever drains the pool.
-    items.append(box("FuseBox", [-11.6, 1.4, 4], [0.3, 0.8, 0.6], "#505a60", tag="FuseBox", layer="Interactable", components=[
+    items.append(dressed(box("FuseBox", [-11.6, 1.4, 4], [0.3, 0.8, 0.6], "#505a60", tag="FuseBox", layer="Interactable", components=[
         {"type": "AudioSource", "SpatialBlend": 1},
         {"type": "FuseBoxHandler", "FuseNamePrefs": k + "Fuse_0", "ElecticPrefs": k + "Power_0",
          "Lights": ["PowerLights/Lamp0", "PowerLights/Lamp1"], "Levers": ["Lever"], "ElectricCity": "ElectricHum",
          "FuseObject": "FuseBox/FuseIn"}],
-        children=[box("FuseIn", [0.6, 0, 0], [0.3, 0.3, 0.5], "#60c060", collider=False, active=False)]))
+        children=[dressed(box("FuseIn", [0.6, 0, 0], [0.3, 0.3, 0.5], "#60c060", collider=False, active=False),
+                          "fuse", 1.3, [0, -0.045, 0], parent=[0.09, 0.24, 0.3])]),
+        "fusebox", [0.6 / 0.4, 0.8 / 0.6, 0.3 / 0.2], [0, -0.4, 0], "yaw90"))
     items.append(node("PowerLights", [-9, 3, 4], children=[point_light("Lamp0", [0, 0, -2], "#fff2c0"),
                                                             point_light("Lamp1", [0, 0, 2], "#fff2c0")]))
-    items.append(box("Lever", [-11.6, 1.2, 8], [0.3, 0.6, 0.3], "#505050", tag="Lever", layer="Interactable", components=[
+    items.append(dressed(box("Lever", [-11.6, 1.2, 8], [0.3, 0.6, 0.3], "#505050", tag="Lever", layer="Interactable", components=[
         {"type": "AudioSource", "SpatialBlend": 1},
         {"type": "LeverHandler", "ElecticPrefs": k + "Power_0", "WaterPrefs": k + "Water_0", "Lever": "Lever/Handle",
          "RotPos": [0, 0, -70], "Originalrot": [0, 0, 0], "WaterObject": "Pool/Water", "WaterFall": "Pool/WaterFall",
          "WaterFallDoors": ["Pool/Gate"], "LeverError": "LeverError",
          "Cams": ["Pool/GateCam", "Pool/PoolCam"],
          "Lights": ["Pool/Light0", "Pool/Light1", "Pool/Light2"]}],
-        children=[box("Handle", [1.2, 0.4, 0], [1.5, 0.25, 0.25], "#a03030", collider=False)]))
+        children=[dressed(box("Handle", [1.2, 0.4, 0], [1.5, 0.25, 0.25], "#a03030", collider=False),
+                          "lever_handle", [0.08 / 0.06, 0.45 / 0.38, 0.1 / 0.1], [-0.2, 0, 0], "roll-90",
+                          parent=[0.45, 0.15, 0.075])]), "lever_base", [0.3 / 0.2, 0.6 / 0.4, 0.15 / 0.12],
+        [0, -0.3, 0], "yaw90"))
     items.append(node("Pool", [-8, 0, 12], children=[
-        box("Water", [0, 0.05, 0], [5, 0.1, 4], "#2050a0", collider=False,
+        paint(box("Water", [0, 0.05, 0], [5, 0.1, 4], "#2050a0", collider=False,
             components=[{"type": "AudioSource"}, {"type": "SimpleObjectMover", "MoveAudio": "GateMove", "MovePos": [0, -0.6, 0], "TimeTomove": 6}]),
-        box("WaterFall", [-3.6, 1.5, 0], [0.1, 3, 1.2], "#3070c0", collider=False),
-        box("Gate", [2.6, 0.8, 0], [0.2, 1.6, 4], "#707070", collider=False,
+            "Glass", "#1a3a48"),
+        paint(box("WaterFall", [-3.6, 1.5, 0], [0.1, 3, 1.2], "#3070c0", collider=False), "Glass", "#4a7890", "#0a1820"),
+        paint(box("Gate", [2.6, 0.8, 0], [0.2, 1.6, 4], "#707070", collider=False,
             components=[{"type": "AudioSource"}, {"type": "SimpleObjectMover", "MoveAudio": "GateMove", "MovePos": [2.6, 2.4, 0], "TimeTomove": 3}]),
+            "Rust", "#6a5a4a"),
         camera("GateCam", [3, 3, -6], [25, -20, 0]),
         camera("PoolCam", [0, 5, -5], [45, 0, 0]),
         point_light("Light0", [-2, 2.5, 0], "#c0e0ff"),
@@ -327,16 +384,16 @@ def episode_objects(e):
 
     # The door wall before the end point: the door slides up once unlocked with the door key.
     items.append(node("DoorWall", [0, 0, door_z], children=[
-        box("Left", [-6.75, 3, 0], [10.5, 6, 0.6], "#3d3d3d", layer="Ground"),
-        box("Right", [6.75, 3, 0], [10.5, 6, 0.6], "#3d3d3d", layer="Ground"),
-        box("Top", [0, 5, 0], [3, 2, 0.6], "#3d3d3d", layer="Ground"),
-        box("Door", [0, 2, 0], [3, 4, 0.3], "#5a3a20", tag="Door", layer="Interactable", components=[
+        paint(box("Left", [-6.75, 3, 0], [10.5, 6, 0.6], "#3d3d3d", layer="Ground"), "Brick", "#5a4a44"),
+        paint(box("Right", [6.75, 3, 0], [10.5, 6, 0.6], "#3d3d3d", layer="Ground"), "Brick", "#5a4a44"),
+        paint(box("Top", [0, 5, 0], [3, 2, 0.6], "#3d3d3d", layer="Ground"), "Concrete", "#5a5854"),
+        dressed(box("Door", [0, 2, 0], [3, 4, 0.3], "#5a3a20", tag="Door", layer="Interactable", components=[
             {"type": "AudioSource", "SpatialBlend": 1},
             {"type": "DoorInteraction", "KeyNamePrefs": k + "Key_Door", "LockedPrefs": k + "Door_0", "NeedMovement": True,
              "MovPos": [0, 5.9, 0], "CloseMovPos": [0, 2, 0], "TimeToRot": 1.2, "OpenDoorSound": "DoorOpen",
              "LockedDoorSound": "DoorLocked", "UnLockDoorSound": "DoorUnlock",
-             "Lock": "DoorWall/Padlock", "AnimCam": "DoorWall/CloseUp"}]),
-        box("Padlock", [0, 1.2, -0.3], [0.25, 0.3, 0.1], "#b0b0b0", collider=False),
+             "Lock": "DoorWall/Padlock", "AnimCam": "DoorWall/CloseUp"}]), "door", [3.0, 4 / 2.1, 0.25 / 0.08], [0, -2, 0]),
+        dressed(box("Padlock", [0, 1.2, -0.3], [0.25, 0.3, 0.1], "#b0b0b0", collider=False), "padlock", 2.2, turn="yaw180"),
         camera("CloseUp", [0, 1.4, -2.2], [5, 0, 0])]))
 
     # A scare across the corridor past the first checkpoint, and a fire light beside it.
@@ -346,14 +403,15 @@ def episode_objects(e):
         prop_components.append({"type": "RigidBody", "isKinematic": True, "mass": 20})
     prop_components.append({"type": "EffectHandler", "ParticalEffect": "ScareProp/Burst", "RotPos": [0, 0, 80],
                             "timetoRotate": 0.4, "Tag": "Player"})
-    items.append(box("ScareProp", [-5, 1.5, 21], [0.6, 3, 0.6], "#302820", layer="Ground", components=prop_components,
-                     children=[box("Burst", [0, 0.6, 0], [1.4, 0.3, 1.4], "#e06020", collider=False, active=False)]))
+    items.append(paint(box("ScareProp", [-5, 1.5, 21], [0.6, 3, 0.6], "#302820", layer="Ground", components=prop_components,
+                     children=[paint(box("Burst", [0, 0.6, 0], [1.4, 0.3, 1.4], "#e06020", collider=False, active=False),
+                                     "Wood", "#6a3a20", "#a03008")]), "Wood", "#4a3a2a"))
     items.append(node("Scare", [0, 2, 20], tag="Untagged", layer="Trigger", active=False, components=[
         {"type": "BoxCollider", "isTrigger": True, "size": [24, 4, 1]},
         {"type": "JumpScarHandler", "fallobject": "ScareProp", "JumpscarValue": k + "Scare_0", "JumpScarNumber": number}]))
     items.append(node("FireLight", [10, 2.2, 20], components=[
         {"type": "Light", "lightType": "Point", "color": "#ff9040", "intensity": 2, "range": 9}, {"type": "FireLight"}],
-        children=[box("Embers", [0, -2.0, 0], [0.8, 0.3, 0.8], "#803010", collider=False)]))
+        children=[paint(box("Embers", [0, -2.0, 0], [0.8, 0.3, 0.8], "#803010", collider=False), "Wood", "#4a2a18", "#c04010")]))
     # An ambient rat walking a loop by the left wall past the first checkpoint, pausing at each corner
     # (clear of the crates and of the paths the episodes' creatures patrol).
     loop = [[-11, 0, 17], [-9, 0, 17], [-9, 0, 23], [-11, 0, 23]]

@@ -690,8 +690,20 @@ void AnimationController::ApplyPose() {
         }
     }
     const int root = asset_->RootBone();
+    // Bones live apart in memory: resolve them all and ask for their transforms first, then write,
+    // so the loads overlap instead of each write waiting on its own.
+    boneObjects_.resize(n);
     for (size_t b = 0; b < n; ++b) {
         SceneObject* o = bones_[b].Get();
+        boneObjects_[b] = o;
+        if (o) {
+            const char* t = reinterpret_cast<const char*>(&o->Transform());
+            __builtin_prefetch(t, 1);       // what a change walks
+            __builtin_prefetch(t + 64, 1);  // the local pose
+        }
+    }
+    for (size_t b = 0; b < n; ++b) {
+        SceneObject* o = boneObjects_[b];
         if (!o) continue;
         BonePose p = final_[b];
         if (applyRootMotion && static_cast<int>(b) == root) {

@@ -164,6 +164,7 @@ private:
     std::vector<float> velocities_;  // damped floats
     std::vector<LayerRun> layers_;
     std::vector<Ref<SceneObject>> bones_;  // by asset bone index
+    std::vector<SceneObject*> boneObjects_;  // ApplyPose's scratch: bones_ resolved
     std::vector<BonePose> bind_;
     std::vector<BonePose> final_;
     std::vector<Vec3> accPosition_;

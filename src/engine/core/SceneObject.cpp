@@ -70,7 +70,7 @@ Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
 SceneObject* SceneObject::AdoptChild(std::unique_ptr<SceneObject> child) {
     SceneObject* c = child.release();
     c->transform_.parent_ = &transform_;
-    transform_.children_.push_back(&c->transform_);
+    transform_.AddChild(c->transform_);
     c->transform_.MarkDirty();
     c->activeInHierarchy_ = c->activeSelf_ && activeInHierarchy_;
     return c;

@@ -41,17 +41,39 @@ void Transform::MarkDirty() {
     // Walk down only where a cached pose exists, so repeated moves stay cheap. A dirty transform's
     // descendants are all dirty (reading a pose cleans its ancestors), and a watched one that is
     // dirty has been queued since its watcher last read it, so stopping there misses nobody.
-    ++version_;
-    if (changeList_) Enqueue();
-    // Children live apart in memory: ask for all of them before visiting the first.
-    for (Transform* c : children_) __builtin_prefetch(c, 1);
-    if (dirty_) {
-        for (Transform* c : children_)
-            if (!c->dirty_) c->MarkDirty();
-        return;
+    //
+    // Breadth first: the transforms of a hierarchy live apart in memory, and a depth-first walk
+    // waits on each one in turn. Here each is fetched when its parent is visited and reached only
+    // after the rest of its parent's level, so the loads of a whole level overlap. An entry tagged
+    // `skipIfDirty` came from a dirty parent: visited only if it still holds a cached pose.
+    struct Entry {
+        Transform* t;
+        bool skipIfDirty;
+    };
+    constexpr size_t kQueue = 64;  // a deeper or wider subtree goes on depth first past this
+    Entry queue[kQueue];
+    size_t head = 0, tail = 0;
+    queue[tail++] = {this, false};
+    while (head < tail) {
+        const Entry e = queue[head++];
+        Transform& t = *e.t;
+        if (e.skipIfDirty && t.dirty_) continue;
+        ++t.version_;
+        if (t.changeList_) t.Enqueue();
+        const bool wasDirty = t.dirty_;
+        t.dirty_ = true;
+        const bool skipChildren = wasDirty && t.childrenDirty_;
+        t.childrenDirty_ = true;  // by the end of this walk
+        if (skipChildren) continue;
+        for (Transform* c : t.children_) {
+            if (tail < kQueue) {
+                __builtin_prefetch(c, 1);
+                queue[tail++] = {c, wasDirty};
+            } else if (!wasDirty || !c->dirty_) {
+                c->MarkDirty();
+            }
+        }
     }
-    dirty_ = true;
-    for (Transform* c : children_) c->MarkDirty();
 }
 
 // Setting the pose a transform already has changes nothing, so it marks nothing either: a walk of
@@ -100,6 +122,7 @@ const Mat4& Transform::LocalToWorld() const {
             worldScale_ = localScale_;
         }
         dirty_ = false;
+        if (parent_) parent_->childrenDirty_ = false;
     }
     return world_;
 }

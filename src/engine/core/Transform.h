@@ -93,6 +93,10 @@ private:
         }
     }
     void Dequeue();
+    void AddChild(Transform& c) {
+        children_.push_back(&c);
+        childrenDirty_ = false;
+    }
 
     // The fields a change walks (MarkDirty, change watching) come first and share one cache line:
     // a moving hierarchy of hundreds of objects is walked a few times a frame.
@@ -101,6 +105,9 @@ private:
     std::vector<Transform*>* changeList_ = nullptr;
     uint32_t queuedAt_ = 0;  // 1 + index in *changeList_, 0 when not queued
     mutable bool dirty_ = true;
+    // Every child is dirty (set by a change walk that reached them all, cleared when a child's pose
+    // is read or a child is added): a walk that finds this one dirty need not look at them.
+    mutable bool childrenDirty_ = false;
 
     Transform* parent_ = nullptr;
     void* changeTag_ = nullptr;

@@ -44,7 +44,7 @@ SceneObject* World::CreateObject(std::string name, SceneObject* parent) {
 void World::Link(SceneObject& o, SceneObject* parent) {
     if (parent) {
         o.transform_.parent_ = &parent->transform_;
-        parent->transform_.children_.push_back(&o.transform_);
+        parent->transform_.AddChild(o.transform_);
     } else {
         roots_.push_back(&o);
     }
@@ -241,7 +241,7 @@ void World::ReparentObject(SceneObject& o, SceneObject* parent, bool keepWorld) 
     }
     if (parent) {
         o.transform_.parent_ = &parent->transform_;
-        parent->transform_.children_.push_back(&o.transform_);
+        parent->transform_.AddChild(o.transform_);
     } else if (o.attached_ && HasCurrent()) {
         Current().roots_.push_back(&o);
     }

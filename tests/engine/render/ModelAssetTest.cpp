@@ -75,3 +75,43 @@ TEST(ModelAsset, EveryShippedModelLoads) {
     EXPECT_GT(models, 0u);
     EXPECT_EQ(log.CountSeverity(Severity::Error), 0u);
 }
+
+// The level props are at real size with the origin at the bottom centre, as their files and the
+// architecture notes say, so levels can scale them and fit colliders without looking.
+TEST(ModelAsset, LevelPropsStandOnTheirOriginAtTheDocumentedSize) {
+    struct Prop {
+        const char* name;
+        Vec3 size;  // x, y, z in metres
+    };
+    const Prop props[] = {
+        {"door", {1.0f, 2.1f, 0.17f}},     {"chest", {0.9f, 0.75f, 0.6f}},     {"fusebox", {0.4f, 0.76f, 0.2f}},
+        {"lever", {0.2f, 0.58f, 0.2f}},    {"fuse", {0.07f, 0.07f, 0.22f}},    {"car", {1.8f, 1.45f, 4.3f}},
+        {"truck", {2.0f, 1.95f, 5.3f}},    {"house", {7.5f, 6.6f, 10.3f}},      {"barn", {10.0f, 8.4f, 14.0f}},
+        {"church", {9.0f, 21.0f, 18.0f}},  {"bridge", {3.6f, 1.4f, 12.0f}},    {"pipe", {4.0f, 0.68f, 0.5f}},
+        {"bench", {1.8f, 0.85f, 0.65f}},   {"syringe", {0.03f, 0.03f, 0.17f}}, {"ammo_box", {0.3f, 0.2f, 0.16f}},
+        {"medic_box", {0.36f, 0.24f, 0.14f}}, {"key", {0.085f, 0.012f, 0.03f}}, {"diamond", {0.1f, 0.1f, 0.1f}},
+        {"journal", {0.16f, 0.035f, 0.22f}}, {"gun_case", {1.1f, 0.16f, 0.42f}}, {"workbench", {1.6f, 2.0f, 0.95f}},
+    };
+    ContentRoot::Set("content");
+    for (const Prop& p : props) {
+        SCOPED_TRACE(p.name);
+        const std::string path = std::string("content/models/") + p.name + ".json";
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        std::string text;
+        char buf[4096];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+        std::fclose(f);
+        std::string error;
+        const std::optional<MeshData> m = ModelAsset::Parse(text, &error);
+        ASSERT_TRUE(m) << error;
+        const Vec3 extent = m->boundsMax - m->boundsMin;
+        EXPECT_NEAR(m->boundsMin.y, 0.0f, 0.05f * p.size.y + 0.002f);
+        for (int a = 0; a < 3; ++a) {
+            EXPECT_NEAR(extent[a], p.size[a], 0.15f * p.size[a] + 0.002f) << "axis " << a;
+            if (a != 1) {
+                EXPECT_LE(std::abs(m->boundsMin[a] + m->boundsMax[a]) / 2, 0.25f * p.size[a]) << "axis " << a;
+            }
+        }
+    }
+}

@@ -33,6 +33,7 @@ constexpr int kUserBody = 2;
 constexpr float kContactSlop = 0.005f;
 // Fat bounds of moving colliders in the query trees (metres), so small moves skip re-insertion.
 constexpr float kMovingMargin = 0.1f;
+constexpr float kMaxLead = 1.0f;  // how far ahead (m) a moving leaf is grown at most
 // How near a dynamic body brings kinematic bodies into Bullet's world, and how many steps without
 // one near they stay there.
 constexpr float kReachMargin = 0.5f;
@@ -285,7 +286,12 @@ void PhysicsWorld::UpdatePose(Proxy& p) {
     p.rot = p.controller ? Quat(1.0f, 0.0f, 0.0f, 0.0f) : orot;
     static constexpr Vec3 kAxes[3] = {Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1)};
     p.axisDir = p.rot * kAxes[std::clamp(p.params.direction, 0, 2)];
-    p.co.setWorldTransform(ToBt(p.pos, p.rot));
+    // Written in place: setWorldTransform also bumps a revision at the far end of `co` (one more
+    // line per moved collider) that only Bullet's world reads, for the colliders in it.
+    if (p.inDynamics)
+        p.co.setWorldTransform(ToBt(p.pos, p.rot));
+    else
+        p.co.getWorldTransform() = ToBt(p.pos, p.rot);
     p.posed = true;
 }
 
@@ -297,7 +303,9 @@ void PhysicsWorld::PlaceInTree(Proxy& p) {
         const glm::mat3 r = glm::mat3_cast(p.rot);
         const Vec3 e = glm::abs(r[0]) * p.halfExtents.x + glm::abs(r[1]) * p.halfExtents.y +
                        glm::abs(r[2]) * p.halfExtents.z;
-        vol = btDbvtVolume::FromMM(ToBt(p.pos - e), ToBt(p.pos + e));
+        p.boundsMin = p.pos - e;
+        p.boundsMax = p.pos + e;
+        vol = btDbvtVolume::FromMM(ToBt(p.boundsMin), ToBt(p.boundsMax));
     } else {
         btVector3 mn, mx;
         p.shape->getAabb(p.co.getWorldTransform(), mn, mx);
@@ -309,8 +317,16 @@ void PhysicsWorld::PlaceInTree(Proxy& p) {
         p.leaf = t.insert(vol, &p);
         p.tree = tree;
         ++insertsSinceBuild_[static_cast<size_t>(tree)];
+        p.placedAt = p.pos;
     } else if (p.Moving()) {
-        t.update(p.leaf, vol, kMovingMargin);
+        // A leaf that left its grown bounds is grown again by the margin and, on the side it is
+        // heading, by as far as it went since the last time: a walking crowd re-inserts its
+        // leaves a few times less often.
+        if (!p.leaf->volume.Contain(vol)) {
+            const Vec3 went = p.pos - p.placedAt;
+            t.update(p.leaf, vol, ToBt(glm::clamp(went, Vec3(-kMaxLead), Vec3(kMaxLead))), kMovingMargin);
+            p.placedAt = p.pos;
+        }
     } else {
         t.update(p.leaf, vol);
     }
@@ -1060,23 +1076,23 @@ bool PhysicsWorld::BuildJoint(JointEntry& je) {
 void PhysicsWorld::Watch(Proxy& p) {
     Transform& t = p.object->Transform();
     Watchers& w = watched_[&t];
-    if (w.proxies.empty() && w.bodies.empty()) t.SetChangeList(&changed_, &w);
-    w.proxies.push_back(&p);
+    if (w.Empty()) t.SetChangeList(&changed_, &w);
+    AddWatcher(w.proxy, w.moreProxies, &p);
 }
 
 void PhysicsWorld::Watch(BodyEntry& b) {
     Transform& t = b.object->Transform();
     Watchers& w = watched_[&t];
-    if (w.proxies.empty() && w.bodies.empty()) t.SetChangeList(&changed_, &w);
-    w.bodies.push_back(&b);
+    if (w.Empty()) t.SetChangeList(&changed_, &w);
+    AddWatcher(w.body, w.moreBodies, &b);
 }
 
 void PhysicsWorld::Unwatch(const Proxy& p) {
     Transform& t = p.object->Transform();
     auto it = watched_.find(&t);
     if (it == watched_.end()) return;
-    std::erase(it->second.proxies, &p);
-    if (it->second.proxies.empty() && it->second.bodies.empty()) {
+    RemoveWatcher(it->second.proxy, it->second.moreProxies, &p);
+    if (it->second.Empty()) {
         t.SetChangeList(nullptr);
         watched_.erase(it);
     }
@@ -1086,8 +1102,8 @@ void PhysicsWorld::Unwatch(const BodyEntry& b) {
     Transform& t = b.object->Transform();
     auto it = watched_.find(&t);
     if (it == watched_.end()) return;
-    std::erase(it->second.bodies, &b);
-    if (it->second.proxies.empty() && it->second.bodies.empty()) {
+    RemoveWatcher(it->second.body, it->second.moreBodies, &b);
+    if (it->second.Empty()) {
         t.SetChangeList(nullptr);
         watched_.erase(it);
     }
@@ -1147,47 +1163,51 @@ void PhysicsWorld::SyncChanged() {
     // transform does not matter.
     drained_.clear();
     Transform::TakeChanged(changed_, drained_);
-    // Each transform leads through its watchers to colliders and bodies allocated apart, and each
-    // hop is a load that waits on the one before: fetch in stages, the watcher entries of the
-    // transforms far ahead, their lists nearer, the colliders and bodies nearer still and what a
-    // collider points at (its tree leaf, its component) last. A stage only reads what an earlier
-    // one fetched, so none of them waits.
-    constexpr size_t kTransforms = 16, kEntries = 12, kLists = 8, kProxies = 4, kLinks = 2;
+    // Each transform leads through its watcher entry to a collider and a body allocated apart, and
+    // each hop is a load that waits on the one before: fetch in stages, the transforms far ahead
+    // (every line of them a sync reads), their watcher entries nearer,
+    // the colliders and bodies nearer still and what a collider points at (its tree leaf, its
+    // component) last. A stage only reads what an earlier one fetched, so none of them waits.
+    constexpr size_t kTransforms = 16, kEntries = 10, kTargets = 5, kLinks = 2;
     const size_t n = drained_.size();
     auto watchers = [this](size_t i) -> const Watchers& { return *static_cast<const Watchers*>(drained_[i]->ChangeTag()); };
+    auto fetchProxy = [](const Proxy* p) {
+        // The fields a sync reads and writes: the first six lines (see Proxy).
+        const char* c = reinterpret_cast<const char*>(p);
+        for (int line = 0; line < 6; ++line) __builtin_prefetch(c + 64 * line, 1);
+    };
+    auto fetchLinks = [](const Proxy* p) {
+        __builtin_prefetch(p->leaf, 1);
+        __builtin_prefetch(p->collider);
+        __builtin_prefetch(p->object);
+    };
     for (size_t i = 0; i < n; ++i) {
-        if (i + kTransforms < n) __builtin_prefetch(drained_[i + kTransforms]);
-        if (i + kEntries < n) __builtin_prefetch(drained_[i + kEntries]->ChangeTag());
-        if (i + kLists < n) {
-            const Watchers& w = watchers(i + kLists);
-            __builtin_prefetch(w.proxies.data());
-            __builtin_prefetch(w.bodies.data());
+        if (i + kTransforms < n) {
+            // All four lines: the change tag, the local pose, the world matrix, the world rotation
+            // and scale (LossyScale and Rotation below read the last one).
+            const char* t = reinterpret_cast<const char*>(drained_[i + kTransforms]);
+            for (int line = 0; line < 4; ++line) __builtin_prefetch(t + 64 * line, 1);
         }
-        if (i + kProxies < n) {
-            const Watchers& w = watchers(i + kProxies);
-            for (const Proxy* p : w.proxies) {
-                const char* c = reinterpret_cast<const char*>(p);
-                __builtin_prefetch(c, 1);
-                __builtin_prefetch(c + 64, 1);
-                __builtin_prefetch(c + 128, 1);
-                __builtin_prefetch(&p->co, 1);
-                __builtin_prefetch(&p->leaf, 1);
-            }
-            for (const BodyEntry* b : w.bodies) __builtin_prefetch(b, 1);
+        if (i + kEntries < n) __builtin_prefetch(drained_[i + kEntries]->ChangeTag());
+        if (i + kTargets < n) {
+            const Watchers& w = watchers(i + kTargets);
+            if (w.proxy) fetchProxy(w.proxy);
+            for (const Proxy* p : w.moreProxies) fetchProxy(p);
+            if (w.body) __builtin_prefetch(w.body, 1);
+            for (const BodyEntry* b : w.moreBodies) __builtin_prefetch(b, 1);
         }
         if (i + kLinks < n) {
             const Watchers& w = watchers(i + kLinks);
-            for (const Proxy* p : w.proxies) {
-                __builtin_prefetch(p->leaf, 1);
-                __builtin_prefetch(p->collider);
-                __builtin_prefetch(p->object);
-            }
+            if (w.proxy) fetchLinks(w.proxy);
+            for (const Proxy* p : w.moreProxies) fetchLinks(p);
         }
         Transform* t = drained_[i];
         // The tag is the transform's entry in watched_ (nodes of an unordered_map stay put).
         const Watchers& w = *static_cast<const Watchers*>(t->ChangeTag());
-        for (Proxy* p : w.proxies) SyncProxy(*p, false, false);
-        for (BodyEntry* b : w.bodies) SyncBodyPose(*b);
+        if (w.proxy) SyncProxy(*w.proxy, false, false);
+        for (Proxy* p : w.moreProxies) SyncProxy(*p, false, false);
+        if (w.body) SyncBodyPose(*w.body);
+        for (BodyEntry* b : w.moreBodies) SyncBodyPose(*b);
         t->LocalToWorld();  // read, so the next change of it or of an ancestor queues it again
     }
 }
@@ -1261,6 +1281,12 @@ void PhysicsWorld::Step(float dt) {
 // Contacts
 
 namespace {
+bool BoundsApart(const Proxy& a, const Proxy& b) {
+    constexpr float kRoom = 1e-3f;
+    return glm::any(glm::lessThan(a.boundsMax + kRoom, b.boundsMin)) ||
+           glm::any(glm::lessThan(b.boundsMax + kRoom, a.boundsMin));
+}
+
 uint64_t PairOf(uint32_t a, uint32_t b) {
     if (a > b) std::swap(a, b);
     return (uint64_t(a) << 32) | b;
@@ -1287,6 +1313,11 @@ void PhysicsWorld::GatherTriggers() {
             Proxy& q = *static_cast<Proxy*>(b->data);
             if (&p == &q || q.object == p.object || (p.body && q.body == p.body)) return;
             if (!p.Moving() && !q.Moving()) return;
+            // Tree leaves of moving colliders are grown; two boxes whose own bounds are apart
+            // (with room for rounding) cannot overlap, and most pairs of a crowd end here.
+            if (p.params.kind == Collider::ShapeKind::Box && q.params.kind == Collider::ShapeKind::Box &&
+                BoundsApart(p, q))
+                return;
             if (!w->ProxiesOverlap(p, q)) return;
             w->foundTriggers_.push_back({PairOf(p.id, q.id), p.id < q.id ? p.collider : q.collider,
                                          p.id < q.id ? q.collider : p.collider});

@@ -61,9 +61,16 @@ inline btTransform ToBt(const Vec3& p, const Quat& q) { return btTransform(ToBt(
 
 struct BodyEntry;
 
-// One collider in the world. The fields queries read come first, so an exact test touches two
-// cache lines.
+// One collider in the world. What a sync of a moved collider and an exact test read comes first
+// and in one run of cache lines (the pose, the links, the leaf, then Bullet's pose in `co`); what
+// only a rebuild reads comes after `co`.
 struct Proxy {
+    // What trigger gathering reads of each candidate pair first: the owners and the tight bounds.
+    SceneObject* object = nullptr;
+    BodyEntry* body = nullptr;  // the rigid body it moves with
+    CharacterController* controller = nullptr;  // when the collider is one
+    Collider* collider = nullptr;
+    Vec3 boundsMin{0.0f}, boundsMax{0.0f};  // tight world bounds of a box, as last placed
     Collider::ShapeParams params;  // what the shape was built from
     // World geometry for exact tests (collider frame: object pose x centre, scale baked).
     Vec3 pos{0.0f};
@@ -72,10 +79,6 @@ struct Proxy {
     float radius = 0.5f;     // sphere, capsule
     float halfSegment = 0;   // capsule: half the length of the core segment
     Vec3 axisDir{0.0f, 1.0f, 0.0f};  // capsule: world direction of the core segment
-    Collider* collider = nullptr;
-    SceneObject* object = nullptr;
-    BodyEntry* body = nullptr;  // the rigid body it moves with
-    CharacterController* controller = nullptr;  // when the collider is one
     const SceneObject* parent = nullptr;        // the object's parent when last read
 
     uint32_t id = 0;     // creation order, for stable pair keys
@@ -90,18 +93,19 @@ struct Proxy {
     bool reportedShape = false;
     bool reportedPose = false;
 
+    btDbvtNode* leaf = nullptr;
+    int tree = -1;  // index into PhysicsWorld::trees_
+    int childIndex = -1;        // in the body's compound, -1 when not part of it
+    bool inDynamics = false;    // `co` is in the dynamics world (static colliders, controllers)
+    Vec3 placedAt{0.0f};        // pos when the tree leaf was last re-inserted
+
+    btCollisionObject co;  // world pose of the collider frame and the shape; user pointer = this
+
+    btTransform localInBody;    // collider frame in the body's centre-of-mass frame
     std::unique_ptr<btCollisionShape> shape;
     std::vector<btVector3> meshVerts;
     std::vector<int> meshIndices;
     std::unique_ptr<btTriangleIndexVertexArray> meshArray;
-    btCollisionObject co;  // world pose of the collider frame and the shape; user pointer = this
-
-    btDbvtNode* leaf = nullptr;
-    int tree = -1;  // index into PhysicsWorld::trees_
-
-    int childIndex = -1;        // in the body's compound, -1 when not part of it
-    btTransform localInBody;    // collider frame in the body's centre-of-mass frame
-    bool inDynamics = false;    // `co` is in the dynamics world (static colliders, controllers)
 
     bool Moving() const { return body != nullptr || controller != nullptr; }
 };
@@ -119,33 +123,34 @@ struct VehicleRaycaster : btVehicleRaycaster {
 };
 
 struct BodyEntry {
+    // What a sync of a moved body reads comes first (one cache line).
     RigidBody* component = nullptr;
     SceneObject* object = nullptr;
-    uint32_t id = 0;
-    size_t index = 0;
-    int depth = 0;  // hierarchy depth: parents write their pose before children
     const SceneObject* parent = nullptr;
-    std::vector<Proxy*> children;
-    btCompoundShape compound{false};
+    uint64_t version = ~0ull;
     std::unique_ptr<btRigidBody> body;
-    Vec3 com{0.0f};  // centre of mass in the object's rotated, unscaled frame
+    int depth = 0;  // hierarchy depth: parents write their pose before children
+    bool dirty = true;  // compound or mass properties need rebuilding
     bool kinematic = true;  // as applied to Bullet
     bool inWorld = false;   // live in the simulation (in Bullet's world unless parked)
     bool parked = false;    // kinematic, kept out of Bullet's world: no dynamic body near
+    bool reportedPose = false;
+    uint32_t id = 0;
+    size_t index = 0;
+    Vec3 com{0.0f};  // centre of mass in the object's rotated, unscaled frame
+    std::vector<Proxy*> children;
+    btCompoundShape compound{false};
     int joints = 0;         // built constraints on it (such a body is never parked)
     uint64_t nearStep = 0;  // last step a dynamic body was near (kinematic bodies in Bullet's world)
     btDbvtNode* reach = nullptr;  // dynamic bodies: leaf in PhysicsWorld::reach_
     size_t listIndex = ~size_t(0);  // in PhysicsWorld::dynamicBodies_ or awakeKinematic_
-    bool dirty = true;  // compound or mass properties need rebuilding
     float appliedMass = 0;
     float appliedDrag = -1, appliedAngularDrag = -1;
     float appliedSleep[2] = {-1, -1};  // linear, angular
     bool appliedGravity = true;
     uint32_t appliedConstraints = 0;
-    uint64_t version = ~0ull;
     btVector3 preLinear{0, 0, 0}, preAngular{0, 0, 0};  // before the last step, for impact velocities
     bool reportedMass = false;
-    bool reportedPose = false;
     // Wheels.
     std::vector<WheelEntry*> wheels;
     std::unique_ptr<VehicleRaycaster> raycaster;
@@ -375,10 +380,31 @@ private:
     std::vector<BodyEntry*> scratchBodies_;
 
     // change watching: who reads each watched transform, and the transforms moved since the last sync
+    // The usual object has one collider and at most one body: those two are held in the entry
+    // itself, so a sync reaches them without a hop through a list.
     struct Watchers {
-        std::vector<Proxy*> proxies;
-        std::vector<BodyEntry*> bodies;
+        Proxy* proxy = nullptr;
+        BodyEntry* body = nullptr;
+        std::vector<Proxy*> moreProxies;  // further colliders on the same object
+        std::vector<BodyEntry*> moreBodies;
+        bool Empty() const { return !proxy && !body; }
     };
+    template <class T>
+    static void AddWatcher(T*& first, std::vector<T*>& more, T* item) {
+        if (!first)
+            first = item;
+        else
+            more.push_back(item);
+    }
+    template <class T>
+    static void RemoveWatcher(T*& first, std::vector<T*>& more, const T* item) {
+        if (first == item) {
+            first = more.empty() ? nullptr : more.back();
+            if (!more.empty()) more.pop_back();
+        } else {
+            std::erase(more, item);
+        }
+    }
     std::unordered_map<Transform*, Watchers> watched_;
     std::vector<Transform*> changed_;  // filled by the transforms themselves
     std::vector<Transform*> drained_;
