@@ -342,6 +342,7 @@ int RunWindowed(engine::Runtime& rt, const ProgramOptions& o, engine::ScriptRunn
                             display->Wanted().vsync);
     }
     int frame = 0;
+    const auto started = std::chrono::steady_clock::now();
     while (host.PumpEvents() && !rt.QuitRequested()) {
         const int cap = shot ? 0 : FollowDisplay(host, displaySeen);
         if (!fixedStep && !host.Focused()) {
@@ -369,6 +370,10 @@ int RunWindowed(engine::Runtime& rt, const ProgramOptions& o, engine::ScriptRunn
                                                     std::chrono::duration<double>(1.0 / cap)));
     }
     int code = rt.QuitRequested() ? rt.QuitCode() : 0;
+    // For measuring a view's speed with a script (bench/render/episode_fps).
+    if (scripted)
+        engine::Log::Info(fmt::format("window: {} frames in {:.2f} s", frame,
+                                      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count()));
     if (shot) {
         if (host.WriteScreenshot(o.screenshot, &err)) {
             engine::Log::Info("screenshot written to " + o.screenshot);

@@ -1,7 +1,8 @@
 // Frame submission cost: 2,000 mesh objects and 200 canvas elements gathered and painted (null
 // renderer, CPU only; goal under 2 ms), the same submitted to OpenGL, the small fixture scene's
 // whole frame under the software renderer (for the record), and a night episode view (the shipped
-// models, procedural surfaces, lamps, the flashlight, sky, height fog and bloom) at each quality
+// models, procedural surfaces, lamps, the flashlight and its shadow, a pool of bullet holes, muzzle
+// flashes, sky, height fog and bloom) at each quality
 // level: its CPU submission (goal under 2 ms) and its frame at 1280x720 (goal: low at 30 FPS or more
 // under the software renderer), with the draw calls per frame.
 #include <benchmark/benchmark.h>
@@ -21,6 +22,7 @@
 #include "engine/render/NullRenderer.h"
 #include "engine/render/PostProcessVolume.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/render/RenderEffects.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"
@@ -205,6 +207,7 @@ void BuildNightEpisode(World& w) {
     spot->type = LightType::Spot;
     spot->range = 30;
     spot->intensity = 1.6f;
+    spot->shadows = true;
     SceneObject* moon = w.CreateObject("Moon");
     moon->Transform().SetEulerAngles({50, -30, 0});
     auto* sun = moon->AddComponent<Light>();
@@ -250,6 +253,16 @@ void BuildNightEpisode(World& w) {
             ++k;
         }
     }
+    // A fight's marks: a full pool of bullet holes on the walls and the ground ahead.
+    if (RenderEffects* fx = RenderEffects::Current())
+        for (size_t i = 0; i < RenderEffects::kMaxDecals; ++i) {
+            const float z = 6.0f + static_cast<float>(i % 16) * 1.5f;
+            if (i % 3 == 0)
+                fx->Decal({0.3f * static_cast<float>(i % 7) - 1, 0, z}, {0, 1, 0});
+            else
+                fx->Decal({i % 3 == 1 ? -11.5f : 11.5f, 1.0f + 0.1f * static_cast<float>(i % 9), z},
+                          {i % 3 == 1 ? 1.0f : -1.0f, 0, 0});
+        }
     for (int i = 0; i < 8; ++i) {
         SceneObject* lamp = w.CreateObject("Lamp");
         lamp->Transform().SetPosition({i % 2 ? -9.0f : 9.0f, 4, 8.0f + static_cast<float>(i) * 10});
@@ -276,6 +289,10 @@ void BM_NightEpisodeSubmitCpu(benchmark::State& state) {
     }
     state.counters["meshes"] = static_cast<double>(rs->LastFrame().meshes.size());
     state.counters["lights"] = static_cast<double>(rs->LastFrame().lights.size());
+    state.counters["decals"] = static_cast<double>(rs->LastFrame().decals.size());
+    double triangles = 0;
+    for (const RenderMesh& m : rs->LastFrame().meshes) triangles += static_cast<double>(rs->Meshes().Get(m.mesh).TriangleCount());
+    state.counters["triangles"] = triangles;
 }
 BENCHMARK(BM_NightEpisodeSubmitCpu)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
@@ -286,13 +303,17 @@ void BM_NightEpisodeFrameOpenGl(benchmark::State& state) {
     if (!b.Open(state)) return;
     QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
     BuildNightEpisode(b.runtime.GetWorld());
+    int frame = 0;
     for (auto _ : state) {
+        // The player firing a rifle: a muzzle flash every sixth frame.
+        if (frame++ % 6 == 0) b.rs->Effects().MuzzleFlash({0.2f, 1.5f, 2.6f}, 1);
         b.host.PumpEvents();
         b.runtime.Frame(1.0f / 60);
         b.host.Present();
     }
     auto gl = std::dynamic_pointer_cast<GlRenderer>(b.host.GetRenderer());
     state.counters["draw_calls"] = gl ? gl->DrawCalls() : 0;
+    state.counters["triangles"] = gl ? static_cast<double>(gl->Triangles()) : 0;
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_NightEpisodeFrameOpenGl)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -150,6 +150,7 @@ struct Frustum {
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
+    uint64_t version = 0;  // of the library entry uploaded
 };
 
 // What a mesh draw needs per instance; the layout the mesh shaders read (GlShaders.h).
@@ -204,15 +205,21 @@ void ReleaseTarget(Target& t) {
 struct GlRenderer::Impl {
     Options options;
     std::string driver;
-    Program lit, depth, flat, sprite, post, sky;
+    Program lit, depth, flat, sprite, post, sky, decal;
     std::vector<GpuMesh> meshes;                // by MeshLibrary id
     std::vector<GLuint> sprites;                // by SpriteLibrary id
     uint64_t meshSerial = 0, spriteSerial = 0;  // the libraries those belong to
     Target scene;                               // colour + depth textures (resolved when multisampled)
     Target savedDepth;                          // depth of the views before the first depth-only clear
     Target final;                               // the composed image, shown and read back
+    Target small;                               // the composite at the scene's size when it is scaled
     GLuint shadowFbo = 0, shadowMap = 0;
     int shadowSize = 0;
+    // The nearest shadowed spot light's map (the flashlight's): a perspective depth image.
+    GLuint spotFbo = 0, spotMap = 0;
+    int spotSize = 0;
+    const RenderLight* spotShadowLight = nullptr;  // this frame's, or null
+    Mat4 spotVp{1.0f};
     GLuint spriteVao = 0, spriteVbo = 0, emptyVao = 0;
     std::vector<SpriteVertex> spriteVertices;
     GLuint instanceVbo = 0;
@@ -220,10 +227,12 @@ struct GlRenderer::Impl {
     std::vector<Instance> instances;
     std::vector<std::pair<float, const RenderLight*>> lightCandidates;
     std::vector<Vec4> lightPosRange, lightColour, lightDir;
+    int spotShadowIndex = -1;  // in the view's light list
     Mat4 previousViewProjection{1.0f};
     bool hasHistory = false;
     uint32_t frameCounter = 0;
     int drawCalls = 0, lastDrawCalls = 0;
+    int64_t triangles = 0, lastTriangles = 0;
     bool composed = false;  // a frame is in `final`
     bool warnedUi = false;
 
@@ -235,11 +244,19 @@ struct GlRenderer::Impl {
     GpuMesh& Mesh(const MeshLibrary& library, uint32_t id);
     GLuint SpriteTexture(const SpriteLibrary& library, uint32_t id);
     Mat4 ShadowPass(const RenderFrame& f, const RenderView* main, MeshLibrary& library);
+    // Picks the shadowed spot light nearest the main view and draws its depth map.
+    void SpotShadowPass(const RenderFrame& f, const RenderView* main, MeshLibrary& library);
+    // A depth-only map of side `size` in (fbo, map), remade when the size changes.
+    static void EnsureDepthMap(GLuint& fbo, GLuint& map, int& current, int size);
+    void DrawCasters(const RenderFrame& f, const RenderView* main, MeshLibrary& library, const Mat4& vp,
+                     GLuint fbo, int size);
     // Draws the meshes in `picks` (indices into f.meshes) instanced, one draw per mesh.
     void DrawBatches(const RenderFrame& f, MeshLibrary& library, bool flatColours);
     void DrawView(const RenderFrame& f, const RenderView& v, MeshLibrary& library, const Mat4& lightVp,
                   bool shadows);
     void DrawSprites(const RenderFrame& f, const RenderView& v);
+    void DrawDecals(const RenderFrame& f, const RenderView& v);
+    void UploadSpriteVertices();
     void DrawSky(const RenderFrame& f, const RenderView& v);
     void Resolve(bool colour, bool depthToo);
     void SaveDepth();
@@ -248,16 +265,21 @@ struct GlRenderer::Impl {
 };
 
 void GlRenderer::Impl::Release() {
-    for (Program* p : {&lit, &depth, &flat, &sprite, &post, &sky}) p->Release();
+    for (Program* p : {&lit, &depth, &flat, &sprite, &post, &sky, &decal}) p->Release();
     ReleaseMeshes();
     ReleaseSprites();
     ReleaseTarget(scene);
     ReleaseTarget(savedDepth);
     ReleaseTarget(final);
+    ReleaseTarget(small);
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
     if (shadowMap) glDeleteTextures(1, &shadowMap);
     shadowFbo = shadowMap = 0;
     shadowSize = 0;
+    if (spotFbo) glDeleteFramebuffers(1, &spotFbo);
+    if (spotMap) glDeleteTextures(1, &spotMap);
+    spotFbo = spotMap = 0;
+    spotSize = 0;
     if (spriteVao) glDeleteVertexArrays(1, &spriteVao);
     if (spriteVbo) glDeleteBuffers(1, &spriteVbo);
     if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
@@ -290,6 +312,7 @@ void GlRenderer::Impl::EnsureTargets(int fw, int fh, int w, int h) {
     ReleaseTarget(scene);
     ReleaseTarget(savedDepth);
     ReleaseTarget(final);
+    ReleaseTarget(small);
     scene.width = savedDepth.width = w;
     scene.height = savedDepth.height = h;
     final.width = fw;
@@ -338,6 +361,16 @@ void GlRenderer::Impl::EnsureTargets(int fw, int fh, int w, int h) {
     glGenFramebuffers(1, &final.fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, final.fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, final.color, 0);
+    // A scaled scene is composed at its own size and stretched once: the effects then cost per scene
+    // pixel, not per window pixel (software rendering is bound by pixels).
+    if (w != fw || h != fh) {
+        small.width = w;
+        small.height = h;
+        small.color = MakeTexture(GL_RGBA8, w, h, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
+        glGenFramebuffers(1, &small.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, small.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, small.color, 0);
+    }
     composed = false;
     hasHistory = false;
 }
@@ -346,8 +379,15 @@ GpuMesh& GlRenderer::Impl::Mesh(const MeshLibrary& library, uint32_t id) {
     if (id >= library.Count()) id = MeshLibrary::kPlaceholder;
     if (meshes.size() < library.Count()) meshes.resize(library.Count());
     GpuMesh& g = meshes[id];
-    if (g.vao) return g;
+    if (g.vao && g.version == library.Version(id)) return g;
     const MeshData& m = library.Get(id);
+    if (g.vao) {  // a posed skin: the same layout, new positions and normals
+        glDeleteVertexArrays(1, &g.vao);
+        glDeleteBuffers(1, &g.vbo);
+        glDeleteBuffers(1, &g.ibo);
+        g = {};
+    }
+    g.version = library.Version(id);
     std::vector<float> interleaved;
     interleaved.reserve(m.VertexCount() * 12);
     for (size_t i = 0; i < m.VertexCount(); ++i) {
@@ -394,24 +434,49 @@ GLuint GlRenderer::Impl::SpriteTexture(const SpriteLibrary& library, uint32_t id
     return t;
 }
 
+void GlRenderer::Impl::EnsureDepthMap(GLuint& fbo, GLuint& map, int& current, int size) {
+    if (size == current) return;
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (map) glDeleteTextures(1, &map);
+    map = MakeTexture(GL_DEPTH_COMPONENT24, size, size, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, map, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    current = size;
+}
+
+void GlRenderer::Impl::DrawCasters(const RenderFrame& f, const RenderView* main, MeshLibrary& library,
+                                   const Mat4& vp, GLuint fbo, int size) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, size, size);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    depth.Use();
+    SetMat4(depth, "uViewProjection", vp);
+    const Frustum frustum(vp);
+    picks.clear();
+    for (uint32_t i = 0; i < f.meshes.size(); ++i) {
+        const RenderMesh& m = f.meshes[i];
+        if ((m.flags & static_cast<uint32_t>(MeshDrawFlags::CastsShadow)) &&
+            (m.layerBit & main->cullingMask) && frustum.Sees(m.bounds))
+            picks.push_back(i);
+    }
+    DrawBatches(f, library, false);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_CULL_FACE);
+}
+
 Mat4 GlRenderer::Impl::ShadowPass(const RenderFrame& f, const RenderView* main, MeshLibrary& library) {
     const RenderEnvironment& env = f.environment;
     const RenderLight& sun = f.lights.front();
     const int size = std::clamp(env.shadowResolution, 256, 4096);
-    if (size != shadowSize) {
-        if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
-        if (shadowMap) glDeleteTextures(1, &shadowMap);
-        shadowMap =
-            MakeTexture(GL_DEPTH_COMPONENT24, size, size, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        glGenFramebuffers(1, &shadowFbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap, 0);
-        glDrawBuffer(GL_NONE);
-        glReadBuffer(GL_NONE);
-        shadowSize = size;
-    }
+    EnsureDepthMap(shadowFbo, shadowMap, shadowSize, size);
     // An orthographic box around the part of the main view nearest the camera.
     const Mat4 cameraToWorld = glm::inverse(main->view);
     const Vec3 forward = glm::normalize(Vec3(cameraToWorld * Vec4(0, 0, -1, 0)));
@@ -428,27 +493,35 @@ Mat4 GlRenderer::Impl::ShadowPass(const RenderFrame& f, const RenderView* main, 
                        1);
     lightView = glm::translate(Mat4(1.0f), Vec3(snapped - origin)) * lightView;
     const Mat4 lightVp = glm::ortho(-radius, radius, -radius, radius, 0.1f, radius * 6.0f) * lightView;
-
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glViewport(0, 0, size, size);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 2.0f);
-    depth.Use();
-    SetMat4(depth, "uViewProjection", lightVp);
-    const Frustum frustum(lightVp);
-    picks.clear();
-    for (uint32_t i = 0; i < f.meshes.size(); ++i) {
-        const RenderMesh& m = f.meshes[i];
-        if ((m.flags & static_cast<uint32_t>(MeshDrawFlags::CastsShadow)) &&
-            (m.layerBit & main->cullingMask) && frustum.Sees(m.bounds))
-            picks.push_back(i);
-    }
-    DrawBatches(f, library, false);
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glEnable(GL_CULL_FACE);
+    DrawCasters(f, main, library, lightVp, shadowFbo, size);
     return lightVp;
+}
+
+void GlRenderer::Impl::SpotShadowPass(const RenderFrame& f, const RenderView* main, MeshLibrary& library) {
+    spotShadowLight = nullptr;
+    const int size = f.environment.spotShadowResolution;
+    if (size <= 0 || !main || !depth.Ok() || !lit.Ok()) return;
+    float best = FLT_MAX;
+    for (const RenderLight& l : f.lights) {
+        if (!l.spot || !l.shadows) continue;
+        const float d = glm::distance(l.position, main->position) - l.range;
+        if (d < best) {
+            best = d;
+            spotShadowLight = &l;
+        }
+    }
+    if (!spotShadowLight || best > 0.0f) {  // the camera must stand in its reach
+        spotShadowLight = nullptr;
+        return;
+    }
+    const RenderLight& l = *spotShadowLight;
+    const Vec3 dir = glm::normalize(l.direction);
+    const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    const float halfAngle = std::acos(std::clamp(l.spotCosOuter, -1.0f, 1.0f));
+    const float fov = std::clamp(2.0f * halfAngle * 1.05f, glm::radians(5.0f), glm::radians(170.0f));
+    spotVp = glm::perspective(fov, 1.0f, 0.3f, std::max(l.range, 0.6f)) * glm::lookAt(l.position, l.position + dir, up);
+    EnsureDepthMap(spotFbo, spotMap, spotSize, std::clamp(size, 128, 4096));
+    DrawCasters(f, main, library, spotVp, spotFbo, spotSize);
 }
 
 void GlRenderer::Impl::DrawView(const RenderFrame& f, const RenderView& v, MeshLibrary& library,
@@ -471,8 +544,10 @@ void GlRenderer::Impl::DrawView(const RenderFrame& f, const RenderView& v, MeshL
         const size_t n = std::min(lightCandidates.size(), static_cast<size_t>(limit));
         std::partial_sort(lightCandidates.begin(), lightCandidates.begin() + static_cast<long>(n),
                           lightCandidates.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        spotShadowIndex = -1;
         for (size_t i = 0; i < n; ++i) {
             const RenderLight& l = *lightCandidates[i].second;
+            if (&l == spotShadowLight) spotShadowIndex = static_cast<int>(i);
             lightPosRange.push_back(Vec4(l.position, l.range));
             lightColour.push_back(Vec4(Linear(l.color), l.spot ? l.spotCosOuter : -2.0f));
             lightDir.push_back(Vec4(glm::normalize(l.direction), std::max(l.spotCosInner, l.spotCosOuter + 1e-3f)));
@@ -502,6 +577,15 @@ void GlRenderer::Impl::DrawView(const RenderFrame& f, const RenderView& v, MeshL
             if (shadowSize > 0)
                 glUniform2f(p.Loc("uShadowTexel"), 1.0f / static_cast<float>(shadowSize),
                             1.0f / static_cast<float>(shadowSize));
+            SetInt(p, "uSpotShadowIndex", spotShadowIndex);
+            SetMat4(p, "uSpotShadowViewProjection", spotVp);
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, spotShadowIndex >= 0 ? spotMap : 0);
+            SetInt(p, "uSpotShadowMap", 1);
+            glActiveTexture(GL_TEXTURE0);
+            if (spotSize > 0)
+                glUniform2f(p.Loc("uSpotShadowTexel"), 1.0f / static_cast<float>(spotSize),
+                            1.0f / static_cast<float>(spotSize));
             SetInt(p, "uLightCount", lightCount);
             if (lightCount > 0) {
                 glUniform4fv(p.Loc("uLightPosRange"), lightCount, glm::value_ptr(lightPosRange.front()));
@@ -523,6 +607,7 @@ void GlRenderer::Impl::DrawView(const RenderFrame& f, const RenderView& v, MeshL
         }
         DrawBatches(f, library, pass == 1);
     }
+    DrawDecals(f, v);
     DrawSprites(f, v);
 }
 
@@ -576,6 +661,7 @@ void GlRenderer::Impl::DrawBatches(const RenderFrame& f, MeshLibrary& library, b
         glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(last - first));
         ++drawCalls;
+        triangles += static_cast<int64_t>(g.count / 3) * static_cast<int64_t>(last - first);
         first = last;
     }
     glBindVertexArray(0);
@@ -613,6 +699,22 @@ void GlRenderer::Impl::DrawSprites(const RenderFrame& f, const RenderView& v) {
         }
     }
     if (spriteVertices.empty()) return;
+    UploadSpriteVertices();
+    sprite.Use();
+    SetMat4(sprite, "uViewProjection", v.projection * v.view);
+    SetFog(sprite, f.environment, v.position);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(spriteVertices.size()));
+    ++drawCalls;
+    glEnable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GlRenderer::Impl::UploadSpriteVertices() {
     if (!spriteVao) {
         glGenVertexArrays(1, &spriteVao);
         glGenBuffers(1, &spriteVbo);
@@ -633,15 +735,40 @@ void GlRenderer::Impl::DrawSprites(const RenderFrame& f, const RenderView& v) {
     glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteVertices.size() * sizeof(SpriteVertex)),
                  spriteVertices.data(), GL_STREAM_DRAW);
-    sprite.Use();
-    SetMat4(sprite, "uViewProjection", v.projection * v.view);
-    SetFog(sprite, f.environment, v.position);
+}
+
+void GlRenderer::Impl::DrawDecals(const RenderFrame& f, const RenderView& v) {
+    if (!decal.Ok() || f.decals.empty() || !(v.cullingMask & 1u)) return;
+    spriteVertices.clear();
+    const Frustum frustum(v.projection * v.view);
+    for (const RenderDecal& d : f.decals) {
+        if (d.alpha <= 0 || !frustum.Sees(Vec4(d.position, d.size))) continue;
+        const Vec3 n = d.normal;
+        const Vec3 helper = std::abs(n.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0);
+        Vec3 t = glm::normalize(glm::cross(helper, n));
+        Vec3 b = glm::cross(n, t);
+        const float c = std::cos(d.spin), s = std::sin(d.spin);
+        const Vec3 r = (t * c + b * s) * (d.size * 0.5f), u = (b * c - t * s) * (d.size * 0.5f);
+        const Vec3 centre = d.position + n * 0.004f;  // off the surface, with the polygon offset below
+        // The spin also seeds the decal's own ragged edge (in the colour's red).
+        const Vec4 colour(d.spin / 6.2832f, 0, 0, d.alpha);
+        const SpriteVertex a{centre - r - u, colour, {0, 0}}, e{centre + r - u, colour, {1, 0}},
+            g{centre + r + u, colour, {1, 1}}, h{centre - r + u, colour, {0, 1}};
+        spriteVertices.insert(spriteVertices.end(), {a, e, g, a, g, h});
+    }
+    if (spriteVertices.empty()) return;
+    UploadSpriteVertices();
+    decal.Use();
+    SetMat4(decal, "uViewProjection", v.projection * v.view);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBlendFunc(GL_DST_COLOR, GL_ZERO);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -2.0f);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(spriteVertices.size()));
     ++drawCalls;
+    glDisable(GL_POLYGON_OFFSET_FILL);
     glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -655,6 +782,7 @@ void GlRenderer::Impl::DrawSky(const RenderFrame& f, const RenderView& v) {
     SetVec3(sky, "uSkyTop", Linear(env.skyTop));
     SetVec3(sky, "uSkyHorizon", Linear(env.skyHorizon));
     SetVec3(sky, "uMoonDirection", env.moonDirection);
+    SetInt(sky, "uSkyDetail", env.surfaceDetail);
     SetFog(sky, env, v.position);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -687,8 +815,9 @@ void GlRenderer::Impl::SaveDepth() {
 }
 
 void GlRenderer::Impl::Compose(const RenderFrame& f, const RenderView* main, bool depthSaved) {
-    glBindFramebuffer(GL_FRAMEBUFFER, final.fbo);
-    glViewport(0, 0, final.width, final.height);
+    const Target& into = small.fbo ? small : final;
+    glBindFramebuffer(GL_FRAMEBUFFER, into.fbo);
+    glViewport(0, 0, into.width, into.height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     if (!post.Ok()) {  // no effects: show the scene as it is
@@ -715,7 +844,7 @@ void GlRenderer::Impl::Compose(const RenderFrame& f, const RenderView* main, boo
     glActiveTexture(GL_TEXTURE0);
     glUniform2f(post.Loc("uTexel"), 1.0f / static_cast<float>(scene.width),
                 1.0f / static_cast<float>(scene.height));
-    SetFloat(post, "uAspect", static_cast<float>(final.width) / static_cast<float>(final.height));
+    SetFloat(post, "uAspect", static_cast<float>(into.width) / static_cast<float>(into.height));
     SetInt(post, "uSamples", std::clamp(f.environment.effectSamples, 4, 32));
     SetFloat(post, "uVignette", fx.vignette);
     SetFloat(post, "uBlur", fx.blur);
@@ -733,6 +862,15 @@ void GlRenderer::Impl::Compose(const RenderFrame& f, const RenderView* main, boo
     glDrawArrays(GL_TRIANGLES, 0, 3);
     previousViewProjection = vp;
     hasHistory = main != nullptr;
+    if (small.fbo) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, small.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, final.fbo);
+        // Half size or less doubles pixels (the software renderer's cheap path); between, filtered.
+        const bool doubling = small.width * 2 <= final.width + 1;
+        glBlitFramebuffer(0, 0, small.width, small.height, 0, 0, final.width, final.height, GL_COLOR_BUFFER_BIT,
+                          doubling ? GL_NEAREST : GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, final.fbo);
+    }
 }
 
 void GlRenderer::Impl::DrawCanvas(const UiDrawList& canvas, const SpriteLibrary& spriteLibrary) {
@@ -829,6 +967,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(Options options, std::string* err
     impl->flat.Build("flat", gl::kFlatVertex, gl::kFlatFragment);
     impl->sprite.Build("particles", gl::kSpriteVertex, (std::string(gl::kCommon) + gl::kSpriteFragment).c_str());
     impl->sky.Build("sky", gl::kPostVertex, (std::string(gl::kCommon) + gl::kSkyFragment).c_str());
+    impl->decal.Build("decals", gl::kSpriteVertex, (std::string(gl::kCommon) + gl::kDecalFragment).c_str());
     impl->post.Build("post-processing", gl::kPostVertex, gl::kPostFragment);
     if (!impl->lit.Ok() && impl->flat.Ok())
         Log::Error("meshes are drawn in flat magenta until the lit shader builds");
@@ -848,6 +987,10 @@ void GlRenderer::ReleaseGpu() {
 
 int GlRenderer::DrawCalls() const {
     return impl_->lastDrawCalls;
+}
+
+int64_t GlRenderer::Triangles() const {
+    return impl_->lastTriangles;
 }
 
 const std::string& GlRenderer::DriverDescription() const {
@@ -906,6 +1049,7 @@ void GlRenderer::Render(const RenderInputs& in) {
                          f.lights.front().shadows && r.depth.Ok() && r.lit.Ok();
     Mat4 lightVp(1.0f);
     if (shadows) lightVp = r.ShadowPass(f, main, in.meshes);
+    r.SpotShadowPass(f, main, in.meshes);
 
     const GLuint drawFbo = r.scene.msFbo ? r.scene.msFbo : r.scene.fbo;
     glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
@@ -935,6 +1079,8 @@ void GlRenderer::Render(const RenderInputs& in) {
     r.Compose(f, main, depthSaved);
     r.lastDrawCalls = r.drawCalls + 1;  // and the composite
     r.drawCalls = 0;
+    r.lastTriangles = r.triangles;
+    r.triangles = 0;
 
     // The canvas and the overlay, drawn by Dear ImGui into the composed image.
     if (r.options.beginUiFrame) {

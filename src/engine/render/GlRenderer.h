@@ -7,6 +7,7 @@
 //
 // A shader that fails to build logs one error line; meshes then draw in flat magenta (or the effect
 // is skipped), and the game goes on.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,6 +46,8 @@ public:
     // Draw calls of the last frame's 3D part (shadow map, views, sky, particles, composite; not the
     // interface): instancing makes it one per mesh kind and pass.
     int DrawCalls() const;
+    // Triangles of the last frame's mesh draws (shadow maps and views), instances counted.
+    int64_t Triangles() const;
     // "vendor, renderer, version" of the driver.
     const std::string& DriverDescription() const;
 

@@ -60,7 +60,9 @@ layout(location = 12) in vec4 aTint;         // per vertex: rgb tint, a: the par
 layout(location = 13) in float iMaterial;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
+uniform mat4 uSpotShadowViewProjection;
 out vec3 vWorld;
+out vec4 vSpotShadow;
 out vec3 vLocal;
 out vec3 vNormal;
 out vec4 vShadow;
@@ -74,6 +76,7 @@ void main() {
     vLocal = aPosition;
     vNormal = iNormalMatrix * aNormal;
     vShadow = uLightViewProjection * world;
+    vSpotShadow = uSpotShadowViewProjection * world;
     vColor = vec4(iColor.rgb * aTint.rgb, iColor.a);
     vEmission = iEmission;
     // A model's parts carry their own material and keep it on their body as it moves.
@@ -88,6 +91,7 @@ in vec3 vWorld;
 in vec3 vLocal;
 in vec3 vNormal;
 in vec4 vShadow;
+in vec4 vSpotShadow;
 in vec4 vColor;
 in vec3 vEmission;
 flat in int vMaterial;
@@ -104,13 +108,29 @@ uniform vec4 uLightPosRange[32];  // position, range
 uniform vec4 uLightColor[32];     // colour, cosine of the spot's edge (-2: a point light)
 uniform vec4 uLightDir[32];       // the spot's direction, cosine of its full-bright core
 uniform int uDetail;              // noise octaves
+uniform int uSpotShadowIndex;     // the light in the list with a shadow map (the flashlight); -1: none
+uniform sampler2DShadow uSpotShadowMap;
+uniform vec2 uSpotShadowTexel;
 out vec4 outColor;
+
+float SpotShadow(vec3 n, vec3 l) {
+    vec3 p = vSpotShadow.xyz / vSpotShadow.w * 0.5 + 0.5;
+    if (vSpotShadow.w <= 0.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    // Perspective depth crowds near the far end: the bias shrinks with it.
+    float bias = max(0.0004 * (1.0 - dot(n, l)), 0.0001);
+    float lit = 0.0;
+    for (int y = -1; y <= 1; y += 2)
+        for (int x = -1; x <= 1; x += 2)
+            lit += texture(uSpotShadowMap, vec3(p.xy + vec2(x, y) * 0.5 * uSpotShadowTexel, p.z - bias));
+    return lit * 0.25;
+}
 
 float Shadow(vec3 n, vec3 l) {
     if (uShadows == 0) return 1.0;
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = max(0.0025 * (1.0 - dot(n, l)), 0.0008);
+    if (uDetail <= 1) return texture(uShadowMap, vec3(p.xy, p.z - bias));  // low: one filtered tap
     float lit = 0.0;
     for (int y = -1; y <= 1; y += 2)
         for (int x = -1; x <= 1; x += 2)
@@ -220,7 +240,7 @@ void main() {
     vec3 base = ToLinear(vColor.rgb);
     vec3 p = vModelSpace != 0 ? vLocal : vWorld;
     Surface s = Paint(vMaterial, base, p, n);
-    if (s.bump > 0.0) n = Bumped(n, vWorld, s.height, s.bump);
+    if (s.bump > 0.0 && uDetail > 1) n = Bumped(n, vWorld, s.height, s.bump);
     vec3 v = normalize(uCameraPosition - vWorld);
     float shininess = mix(512.0, 4.0, s.rough);
     float specStrength = mix(0.04, 1.0, s.metal) * (1.0 - s.rough * 0.85);
@@ -245,6 +265,7 @@ void main() {
         if (uLightColor[i].w > -1.5) fall *= smoothstep(uLightColor[i].w, uLightDir[i].w, dot(-l, uLightDir[i].xyz));
         float nl = dot(n, l);
         if (fall <= 0.0 || nl <= 0.0) continue;
+        if (i == uSpotShadowIndex) fall *= SpotShadow(n, l);
         vec3 radiance = uLightColor[i].rgb * fall;
         diffuse += radiance * nl;
         specular += radiance * pow(max(dot(n, normalize(l + v)), 0.0), shininess);
@@ -316,12 +337,33 @@ void main() {
 }
 )";
 
+const char* const kDecalFragment = R"(
+in vec4 vColor;   // a: the decal's fade
+in vec2 vUv;
+in vec3 vWorld;
+out vec4 outColor;
+void main() {
+    vec2 q = vUv * 2.0 - 1.0;
+    float r = length(q);
+    float angle = atan(q.y, q.x);
+    // A hole with a ragged edge, a scorched ring around it and a few cracks running out.
+    float edge = 0.28 + 0.07 * Noise(vec3(angle * 2.5, vColor.r * 40.0, 0.0));
+    float hole = 1.0 - smoothstep(edge - 0.05, edge + 0.03, r);
+    float cracks = smoothstep(0.75, 0.95, Noise(vec3(angle * 6.0, 7.0 + vColor.r * 40.0, 1.0))) * (1.0 - smoothstep(0.4, 0.95, r));
+    float scorch = (1.0 - smoothstep(edge, 0.95, r)) * 0.55;
+    float dark = max(hole, max(scorch, cracks * 0.7)) * vColor.a;
+    if (dark < 0.01) discard;
+    outColor = vec4(mix(vec3(1.0), vec3(0.06, 0.05, 0.045), dark), 1.0);
+}
+)";
+
 const char* const kSkyFragment = R"(
 in vec2 vUv;
 uniform mat4 uInverseViewProjection;
 uniform vec3 uSkyTop;        // linear
 uniform vec3 uSkyHorizon;
 uniform vec3 uMoonDirection;  // towards the moon
+uniform int uSkyDetail;       // 1: no clouds (the low quality level)
 out vec4 outColor;
 void main() {
     vec4 far = uInverseViewProjection * vec4(vUv * 2.0 - 1.0, 1.0, 1.0);
@@ -332,7 +374,9 @@ void main() {
     // Thin cloud banks, lit faintly from the moon's side.
     float moonward = max(dot(dir, uMoonDirection), 0.0);
     vec2 cloudUv = dir.xz / (dir.y + 0.15);
-    float clouds = smoothstep(0.5, 0.85, Noise(vec3(cloudUv * 1.5, 0.0)) * 0.6 + Noise(vec3(cloudUv * 4.0, 3.0)) * 0.4);
+    float clouds = dir.y > -0.05 && uSkyDetail > 1
+        ? smoothstep(0.5, 0.85, Noise(vec3(cloudUv * 1.5, 0.0)) * 0.6 + Noise(vec3(cloudUv * 4.0, 3.0)) * 0.4)
+        : 0.0;
     // Stars: one in a few hundred cells of the direction grid, fading towards the horizon.
     vec3 q = dir * 220.0;
     vec3 cell = floor(q);
@@ -341,8 +385,10 @@ void main() {
     c += vec3(0.8, 0.85, 1.0) * star * smoothstep(0.02, 0.25, up) * (1.0 - clouds);
     // The moon: a bright disc with darker seas, and its halo.
     float disc = smoothstep(0.99935, 0.99955, moonward);
-    float seas = smoothstep(0.35, 0.65, Noise(dir * 300.0) * 0.6 + Noise(dir * 700.0) * 0.4);
-    c = mix(c, vec3(1.3, 1.27, 1.2) * (0.6 + 0.4 * seas), disc);
+    if (disc > 0.0) {  // the seas' noise only where the disc is (software rendering pays per pixel)
+        float seas = smoothstep(0.35, 0.65, Noise(dir * 300.0) * 0.6 + Noise(dir * 700.0) * 0.4);
+        c = mix(c, vec3(1.3, 1.27, 1.2) * (0.6 + 0.4 * seas), disc);
+    }
     c += vec3(0.5, 0.55, 0.7) * (pow(moonward, 200.0) * 0.35 + pow(moonward, 12.0) * 0.05);
     c = mix(c, uSkyHorizon * 1.3 + vec3(0.06, 0.065, 0.08) * pow(moonward, 4.0), clouds * 0.7 * smoothstep(-0.05, 0.2, dir.y));
     if (uFog != 0) c = mix(uFogColor, c, smoothstep(-0.02, 0.3, dir.y));

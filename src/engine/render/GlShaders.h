@@ -21,6 +21,9 @@ extern const char* const kFlatFragment;
 // Camera-facing particles and trail ribbons, vertex-coloured, with fog.
 extern const char* const kSpriteVertex;
 extern const char* const kSpriteFragment;
+// Impact decals (uses kSpriteVertex): a ragged dark hole with a scorched rim, multiplied into what
+// is drawn (blending by the destination colour), so the surface's own light shows through its rim.
+extern const char* const kDecalFragment;
 // The night sky behind the main view (uses kPostVertex): gradient, clouds, stars and the moon.
 extern const char* const kSkyFragment;
 // Full-screen composite: ambient occlusion, motion blur, blur, bloom, tone mapping, vignette, and

@@ -20,7 +20,9 @@ public:
     float intensity = 1;   // multiplier, >= 0
     float range = 10;      // point and spot lights: world units
     float spotAngle = 50;  // spot lights: the cone's full angle in degrees
-    bool shadows = false;  // directional lights: casts the shadow map when shadows are on
+    // Casts a shadow map when shadows are on: the directional light's, and the spot light nearest
+    // the camera (the flashlight; not at the low quality level).
+    bool shadows = false;
 
     static void Describe(Describer<Light>& d);
     void OnEnable() override;

@@ -2,14 +2,15 @@
 
 #include <fmt/format.h>
 #include <atomic>
-#include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <tiny_obj_loader.h>
 #include <tuple>
 #include <utility>
 
 #include "engine/content/ContentRoot.h"
 #include "engine/core/Log.h"
+#include "engine/render/GltfLoader.h"
 #include "engine/render/LibrarySerial.h"
 #include "engine/render/ModelAsset.h"
 #include "engine/render/Primitives.h"
@@ -33,124 +34,76 @@ MeshData PlaceholderBox() {
     return MakePrimitive(PrimitiveKind::Box);
 }
 
-// --- OBJ ---------------------------------------------------------------------------------------
-
-struct Cursor {
-    std::string_view line;
-    size_t at = 0;
-    void SkipSpace() {
-        while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
-    }
-    std::string_view Word() {
-        SkipSpace();
-        const size_t start = at;
-        while (at < line.size() && line[at] != ' ' && line[at] != '\t') ++at;
-        return line.substr(start, at - start);
-    }
-};
-
-bool ParseFloat(std::string_view s, float& out) {
-    if (s.empty()) return false;
-    const char* end = s.data() + s.size();
-    auto [p, ec] = std::from_chars(s.data(), end, out);
-    return ec == std::errc() && p == end && std::isfinite(out);
-}
-
-bool ParseIndex(std::string_view s, size_t count, uint32_t& out) {
-    long long v = 0;
-    const char* end = s.data() + s.size();
-    auto [p, ec] = std::from_chars(s.data(), end, v);
-    if (ec != std::errc() || p != end || v == 0) return false;
-    const long long index = v > 0 ? v - 1 : static_cast<long long>(count) + v;  // negative: from the end
-    if (index < 0 || index >= static_cast<long long>(count)) return false;
-    out = static_cast<uint32_t>(index);
-    return true;
-}
-
 struct Corner {
-    uint32_t v = 0, t = UINT32_MAX, n = UINT32_MAX;
+    int v = 0, t = -1, n = -1;
     bool operator==(const Corner&) const = default;
 };
 struct CornerHash {
     size_t operator()(const Corner& c) const {
-        return (static_cast<size_t>(c.v) * 73856093u) ^ (static_cast<size_t>(c.t) * 19349663u) ^
-               (static_cast<size_t>(c.n) * 83492791u);
+        return (static_cast<size_t>(c.v) * 73856093u) ^ (static_cast<size_t>(c.t + 1) * 19349663u) ^
+               (static_cast<size_t>(c.n + 1) * 83492791u);
     }
 };
+
+std::string FirstLine(const std::string& s) {
+    std::string line = s.substr(0, s.find('\n'));
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
+    return line;
+}
 }  // namespace
 
 std::optional<MeshData> MeshLibrary::ParseObj(std::string_view text, std::string* error) {
-    std::vector<Vec3> positions, normals;
-    std::vector<Vec2> uvs;
+    auto fail = [&](const std::string& what) {
+        if (error) *error = what;
+        return std::nullopt;
+    };
+    tinyobj::ObjReaderConfig config;
+    config.triangulate = true;
+    config.vertex_color = false;
+    tinyobj::ObjReader reader;
+    // Material libraries are not read (surfaces come from the renderer): an empty one is given.
+    if (!reader.ParseFromString(std::string(text), "", config)) {
+        const std::string why = FirstLine(reader.Error());
+        return fail(why.empty() ? "not a valid OBJ file" : why);
+    }
+    const tinyobj::attrib_t& a = reader.GetAttrib();
+    const int positions = static_cast<int>(a.vertices.size() / 3), normals = static_cast<int>(a.normals.size() / 3),
+              uvs = static_cast<int>(a.texcoords.size() / 2);
     MeshData mesh;
     std::unordered_map<Corner, uint32_t, CornerHash> corners;
     bool anyMissingNormal = false;
-    size_t lineNo = 0;
-    auto fail = [&](const std::string& what) {
-        if (error) *error = fmt::format("line {}: {}", lineNo, what);
-        return std::nullopt;
-    };
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        start = end + 1;
-        ++lineNo;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-        Cursor c{line};
-        const std::string_view kind = c.Word();
-        if (kind.empty()) continue;
-        if (kind == "v" || kind == "vn" || kind == "vt") {
-            const int n = kind == "vt" ? 2 : 3;
-            float f[3] = {0, 0, 0};
-            for (int i = 0; i < n; ++i)
-                if (!ParseFloat(c.Word(), f[i])) return fail(fmt::format("\"{}\" needs {} numbers", kind, n));
-            if (kind == "v")
-                positions.push_back({f[0], f[1], f[2]});
-            else if (kind == "vn")
-                normals.push_back({f[0], f[1], f[2]});
-            else
-                uvs.push_back({f[0], 1.0f - f[1]});  // files count v from the bottom, textures from the top
-        } else if (kind == "f") {
-            std::vector<uint32_t> face;
-            for (std::string_view w = c.Word(); !w.empty(); w = c.Word()) {
-                Corner corner;
-                const size_t s1 = w.find('/');
-                const std::string_view vs = w.substr(0, s1);
-                if (!ParseIndex(vs, positions.size(), corner.v))
-                    return fail(fmt::format("face corner \"{}\" names no vertex", w));
-                if (s1 != std::string_view::npos) {
-                    const size_t s2 = w.find('/', s1 + 1);
-                    const std::string_view ts =
-                        w.substr(s1 + 1, s2 == std::string_view::npos ? std::string_view::npos : s2 - s1 - 1);
-                    if (!ts.empty() && !ParseIndex(ts, uvs.size(), corner.t))
-                        return fail(fmt::format("face corner \"{}\" names no texture coordinate", w));
-                    if (s2 != std::string_view::npos &&
-                        !ParseIndex(w.substr(s2 + 1), normals.size(), corner.n))
-                        return fail(fmt::format("face corner \"{}\" names no normal", w));
-                }
-                auto [it, added] = corners.try_emplace(corner, static_cast<uint32_t>(mesh.positions.size()));
+    for (const tinyobj::shape_t& shape : reader.GetShapes()) {
+        size_t at = 0;
+        for (const unsigned char corners_in_face : shape.mesh.num_face_vertices) {
+            if (corners_in_face != 3) return fail("a face needs at least three corners");
+            for (int k = 0; k < 3; ++k, ++at) {
+                const tinyobj::index_t& i = shape.mesh.indices[at];
+                // The reader resolves negative (from the end) indices; the range is checked here.
+                if (i.vertex_index < 0 || i.vertex_index >= positions)
+                    return fail(fmt::format("face {} names no vertex", at / 3 + 1));
+                if (i.texcoord_index >= uvs) return fail(fmt::format("face {} names no texture coordinate", at / 3 + 1));
+                if (i.normal_index >= normals) return fail(fmt::format("face {} names no normal", at / 3 + 1));
+                const Corner c{i.vertex_index, i.texcoord_index, i.normal_index};
+                auto [it, added] = corners.try_emplace(c, static_cast<uint32_t>(mesh.positions.size()));
                 if (added) {
                     if (mesh.positions.size() >= kMaxVertices) return fail("too many vertices");
-                    mesh.positions.push_back(positions[corner.v]);
-                    mesh.uvs.push_back(corner.t == UINT32_MAX ? Vec2(0.0f) : uvs[corner.t]);
-                    mesh.normals.push_back(corner.n == UINT32_MAX ? Vec3(0.0f) : normals[corner.n]);
-                    anyMissingNormal |= corner.n == UINT32_MAX;
+                    const size_t v = static_cast<size_t>(c.v) * 3;
+                    mesh.positions.push_back({a.vertices[v], a.vertices[v + 1], a.vertices[v + 2]});
+                    // Files count v from the bottom, textures from the top.
+                    mesh.uvs.push_back(c.t < 0 ? Vec2(0.0f)
+                                               : Vec2(a.texcoords[static_cast<size_t>(c.t) * 2],
+                                                      1.0f - a.texcoords[static_cast<size_t>(c.t) * 2 + 1]));
+                    const size_t n = static_cast<size_t>(std::max(c.n, 0)) * 3;
+                    mesh.normals.push_back(c.n < 0 ? Vec3(0.0f) : Vec3(a.normals[n], a.normals[n + 1], a.normals[n + 2]));
+                    anyMissingNormal |= c.n < 0;
                 }
-                face.push_back(it->second);
+                mesh.indices.push_back(it->second);
             }
-            if (face.size() < 3) return fail("a face needs at least three corners");
-            for (size_t i = 1; i + 1 < face.size(); ++i)
-                mesh.indices.insert(mesh.indices.end(), {face[0], face[i], face[i + 1]});
         }
-        // o, g, s, usemtl, mtllib and the rest carry nothing we draw.
     }
-    if (mesh.indices.empty()) {
-        if (error) *error = "no faces";
-        return std::nullopt;
-    }
+    for (const Vec3& p : mesh.positions)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return fail("a vertex out of range");
+    if (mesh.indices.empty()) return fail("no faces");
     if (anyMissingNormal) mesh.ComputeNormals();
     mesh.ComputeBounds();
     return mesh;
@@ -234,6 +187,16 @@ uint32_t MeshLibrary::Add(std::string name, MeshData data) {
     return id;
 }
 
+uint32_t MeshLibrary::AddDynamic(std::string name, MeshData data) {
+    return Add(std::move(name), std::move(data));
+}
+
+MeshData& MeshLibrary::Edit(uint32_t id) {
+    Entry& e = entries_[id < entries_.size() ? id : 0];
+    ++e.version;
+    return e.data;
+}
+
 uint32_t MeshLibrary::Resolve(const std::string& name, std::string_view where) {
     if (auto it = byName_.find(name); it != byName_.end()) return it->second;
     const std::string at = where.empty() ? std::string() : fmt::format(" (on {})", where);
@@ -248,11 +211,12 @@ uint32_t MeshLibrary::Resolve(const std::string& name, std::string_view where) {
         return id;
     }
     const bool obj = EndsWith(name, ".obj"), json = EndsWith(name, ".json");
+    const bool gltf = EndsWith(name, ".gltf"), glb = EndsWith(name, ".glb");
     const bool model = json && name.rfind("models/", 0) == 0;
-    if (!obj && !json)
+    if (!obj && !json && !gltf && !glb)
         return failed(
             "unknown primitive (box, sphere, capsule, cylinder, plane, quad, cone, torus, wedge, roundedbox, "
-            "taperedcapsule) and not a .obj or .json file");
+            "taperedcapsule) and not a .obj, .gltf, .glb or .json file");
     std::string relative = model || name.rfind("meshes/", 0) == 0 ? name : "meshes/" + name;
     if (!ContentRoot::IsSafeName(relative)) return failed("not a valid content file name");
     std::string readError;
@@ -260,12 +224,34 @@ uint32_t MeshLibrary::Resolve(const std::string& name, std::string_view where) {
     if (!text) return failed(readError);
     if (text->size() > kMaxMeshFileBytes) return failed("file larger than 64 MiB");
     std::string parseError;
-    std::optional<MeshData> mesh = obj     ? ParseObj(*text, &parseError)
-                                   : model ? ModelAsset::Parse(*text, &parseError)
-                                           : ParseJson(*text, &parseError);
+    std::optional<MeshData> mesh;
+    if (gltf || glb) {
+        // Buffers named by the document are read from its own folder, and only through the content root.
+        const std::string folder = relative.substr(0, relative.rfind('/') + 1);
+        auto readBeside = [&](const std::string& file, std::string& bytes) {
+            const std::string path = folder + file;
+            if (!ContentRoot::IsSafeName(path)) return false;
+            std::optional<std::string> data = ContentRoot::ReadFile(path, nullptr);
+            if (!data || data->size() > kMaxMeshFileBytes) return false;
+            bytes = std::move(*data);
+            return true;
+        };
+        mesh = GltfLoader::Parse(*text, glb, readBeside, &parseError);
+    } else {
+        mesh = obj     ? ParseObj(*text, &parseError)
+               : model ? ModelAsset::Parse(*text, &parseError)
+                       : ParseJson(*text, &parseError);
+    }
     if (!mesh) return failed(fmt::format("{}: {}", ContentRoot::Path(relative), parseError));
     mesh->FixWinding();
-    return Add(name, std::move(*mesh));
+    std::optional<MeshData> coarse = model ? ModelAsset::Parse(*text, &parseError, true) : std::nullopt;
+    const uint32_t id = Add(name, std::move(*mesh));
+    if (coarse) {
+        coarse->FixWinding();
+        const uint32_t far = Add(name + " (coarse)", std::move(*coarse));
+        entries_[id].coarse = far;
+    }
+    return id;
 }
 
 }  // namespace engine

@@ -4,12 +4,16 @@
 // name draws a magenta placeholder box after one error line. `material` paints a procedural surface
 // (concrete, wood, skin...) over the colour; a composite model ("models/zombie.json") brings its own
 // per part. `brightness` scales the colour (the
-// enemies' hit flash writes it); `emission` is added unlit.
+// enemies' hit flash writes it); `emission` is added unlit. A skinned glTF mesh is posed every frame
+// by the objects named like its joints among the descendants of this object's parent (the model's
+// root), which the animation controller moves; a joint with no such object keeps its bind pose.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Reflection.h"
 #include "engine/render/SurfaceMaterial.h"
 #include "engine/render/TrackedList.h"
@@ -36,6 +40,10 @@ public:
         std::string name;
         uint32_t id = 0;
         bool valid = false;
+        // Skinned meshes: the bone objects by joint and this renderer's posed copy.
+        std::vector<Ref<SceneObject>> bones;
+        bool bonesFound = false;
+        uint32_t posed = 0;  // 0: none yet
     };
     Resolved& ResolvedMesh() { return resolved_; }
 

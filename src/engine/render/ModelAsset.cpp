@@ -60,7 +60,7 @@ bool ReadMaterial(const Json& v, int& out) {
 }
 }  // namespace
 
-std::optional<MeshData> ModelAsset::Parse(std::string_view text, std::string* error) {
+std::optional<MeshData> ModelAsset::Parse(std::string_view text, std::string* error, bool coarse) {
     auto fail = [&](const std::string& why) -> std::optional<MeshData> {
         if (error) *error = why;
         return std::nullopt;
@@ -95,7 +95,7 @@ std::optional<MeshData> ModelAsset::Parse(std::string_view text, std::string* er
         const Mat4 pose = glm::translate(Mat4(1.0f), position) * glm::mat4_cast(EulerDegrees(rotation)) *
                           glm::scale(Mat4(1.0f), scale);
         const glm::mat3 normalPose = glm::transpose(glm::inverse(glm::mat3(pose)));
-        const MeshData shape = MakePrimitive(*kind);
+        const MeshData shape = MakePrimitive(*kind, coarse);
         const uint32_t base = static_cast<uint32_t>(out.positions.size());
         for (size_t v = 0; v < shape.VertexCount(); ++v) {
             out.positions.push_back(Vec3(pose * Vec4(shape.positions[v], 1.0f)));

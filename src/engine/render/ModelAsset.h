@@ -18,7 +18,8 @@ class ModelAsset {
 public:
     static constexpr size_t kMaxParts = 512;
     // The merged mesh; nothing (and `error` set, naming the part) when the text is malformed.
-    static std::optional<MeshData> Parse(std::string_view text, std::string* error);
+    // `coarse`: the parts from coarse primitives (the model's distant version).
+    static std::optional<MeshData> Parse(std::string_view text, std::string* error, bool coarse = false);
 };
 
 }  // namespace engine

@@ -104,26 +104,25 @@ void AddTriangle(MeshData& m, Vec3 a, Vec3 b, Vec3 c, Vec3 n) {
     m.indices.insert(m.indices.end(), {i0, i1, i2});
 }
 
-MeshData Cone() {
+MeshData Cone(int segments) {
     MeshData m;
     // The slope's normal leans up by radius / height = 0.5.
-    Revolve(m, {{0.5f, -0.5f, 1, 0.5f, 0}, {0.0f, 0.5f, 1, 0.5f, 1}}, 24);
-    Cap(m, -0.5f, 0.5f, -1, 24);
+    Revolve(m, {{0.5f, -0.5f, 1, 0.5f, 0}, {0.0f, 0.5f, 1, 0.5f, 1}}, segments);
+    Cap(m, -0.5f, 0.5f, -1, segments);
     return m;
 }
 
-MeshData Torus() {
+MeshData Torus(int sides, int segments) {
     // Outer diameter 1, tube radius 0.125, lying on x-z.
     constexpr float kRing = 0.375f, kTube = 0.125f;
-    constexpr int kSides = 12;
     std::vector<Ring> rings;
-    for (int i = 0; i <= kSides; ++i) {
-        const float t = kPi - 2 * kPi * static_cast<float>(i) / kSides;  // inner rim, round the bottom
+    for (int i = 0; i <= sides; ++i) {
+        const float t = kPi - 2 * kPi * static_cast<float>(i) / sides;  // inner rim, round the bottom
         rings.push_back({kRing + kTube * std::cos(t), kTube * std::sin(t), std::cos(t), std::sin(t),
-                         static_cast<float>(i) / kSides});
+                         static_cast<float>(i) / sides});
     }
     MeshData m;
-    Revolve(m, rings, 32);
+    Revolve(m, rings, segments);
     return m;
 }
 
@@ -140,7 +139,7 @@ MeshData Wedge() {
     return m;
 }
 
-MeshData RoundedBox() {
+MeshData RoundedBox(bool coarse) {
     // A 1 x 1 x 1 box whose edges round off with radius 0.1: a subdivided cube pushed onto the
     // rounded shape, so the normals turn smoothly over every edge.
     constexpr float kRadius = 0.1f, kInner = 0.5f - kRadius;
@@ -148,19 +147,21 @@ MeshData RoundedBox() {
                                      kInner, kInner + kRadius * 0.3f, kInner + kRadius * 0.7f, 0.5f};
     const std::array<Vec3, 6> normals{Vec3{1, 0, 0},  Vec3{-1, 0, 0}, Vec3{0, 1, 0},
                                       Vec3{0, -1, 0}, Vec3{0, 0, 1},  Vec3{0, 0, -1}};
+    const std::array<float, 4> coarseSteps{-0.5f, -kInner, kInner, 0.5f};
     MeshData m;
-    constexpr uint32_t kN = steps.size();
+    const uint32_t kN = coarse ? static_cast<uint32_t>(coarseSteps.size()) : static_cast<uint32_t>(steps.size());
+    auto step = [&](uint32_t i) { return coarse ? coarseSteps[i] : steps[i]; };
     for (const Vec3& n : normals) {
         const Vec3 u = std::abs(n.y) > 0.5f ? Vec3{1, 0, 0} : Vec3{0, 1, 0};
         const Vec3 v = glm::cross(n, u);
         const uint32_t base = static_cast<uint32_t>(m.positions.size());
         for (uint32_t j = 0; j < kN; ++j)
             for (uint32_t i = 0; i < kN; ++i) {
-                const Vec3 s = n * 0.5f + u * steps[i] + v * steps[j];
+                const Vec3 s = n * 0.5f + u * step(i) + v * step(j);
                 const Vec3 core = glm::clamp(s, Vec3(-kInner), Vec3(kInner));
                 const Vec3 out = s - core;
                 const Vec3 dir = glm::length(out) > 1e-6f ? glm::normalize(out) : n;
-                AddVertex(m, core + dir * kRadius, dir, {steps[i] + 0.5f, steps[j] + 0.5f});
+                AddVertex(m, core + dir * kRadius, dir, {step(i) + 0.5f, step(j) + 0.5f});
             }
         for (uint32_t j = 0; j + 1 < kN; ++j)
             for (uint32_t i = 0; i + 1 < kN; ++i) {
@@ -171,10 +172,9 @@ MeshData RoundedBox() {
     return m;
 }
 
-MeshData TaperedCapsule() {
+MeshData TaperedCapsule(int kRings, int segments) {
     // Height 2 along y like the capsule; radius 0.5 at the bottom, 0.3 at the top (a limb, a torso).
     constexpr float kBottom = 0.5f, kTop = 0.3f;
-    constexpr int kRings = 6;
     std::vector<Ring> rings;
     for (int i = 0; i <= kRings; ++i) {
         const float t = -kPi / 2 + (kPi / 2) * static_cast<float>(i) / kRings;
@@ -186,33 +186,35 @@ MeshData TaperedCapsule() {
     }
     for (Ring& r : rings) r.v = (r.y + 1) * 0.5f;
     MeshData m;
-    Revolve(m, rings, 20);
+    Revolve(m, rings, segments);
     return m;
 }
 
-MeshData Cylinder() {
+MeshData Cylinder(int segments) {
     MeshData m;
-    Revolve(m, {{0.5f, -1, 1, 0, 0}, {0.5f, 1, 1, 0, 1}}, 24);
-    Cap(m, 1, 0.5f, 1, 24);
-    Cap(m, -1, 0.5f, -1, 24);
+    Revolve(m, {{0.5f, -1, 1, 0, 0}, {0.5f, 1, 1, 0, 1}}, segments);
+    Cap(m, 1, 0.5f, 1, segments);
+    Cap(m, -1, 0.5f, -1, segments);
     return m;
 }
 }  // namespace
 
-MeshData MakePrimitive(PrimitiveKind kind) {
+MeshData MakePrimitive(PrimitiveKind kind, bool coarse) {
+    // The coarse shapes have about a third of the triangles, for models seen from afar.
+    const int round = coarse ? 10 : 24;
     MeshData m;
     switch (kind) {
         case PrimitiveKind::Box:
             m = Box();
             break;
         case PrimitiveKind::Sphere:
-            m = Sphere(0.5f, 0, 24, 8);
+            m = Sphere(0.5f, 0, round, coarse ? 4 : 8);
             break;
         case PrimitiveKind::Capsule:
-            m = Sphere(0.5f, 0.5f, 24, 6);
+            m = Sphere(0.5f, 0.5f, round, coarse ? 3 : 6);
             break;
         case PrimitiveKind::Cylinder:
-            m = Cylinder();
+            m = Cylinder(round);
             break;
         case PrimitiveKind::Plane:
             AddQuad(m, {-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}, {0, 1, 0});
@@ -221,19 +223,19 @@ MeshData MakePrimitive(PrimitiveKind kind) {
             AddQuad(m, {-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {0, 0, -1});
             break;
         case PrimitiveKind::Cone:
-            m = Cone();
+            m = Cone(round);
             break;
         case PrimitiveKind::Torus:
-            m = Torus();
+            m = Torus(coarse ? 6 : 12, coarse ? 12 : 32);
             break;
         case PrimitiveKind::Wedge:
             m = Wedge();
             break;
         case PrimitiveKind::RoundedBox:
-            m = RoundedBox();
+            m = RoundedBox(coarse);
             break;
         case PrimitiveKind::TaperedCapsule:
-            m = TaperedCapsule();
+            m = TaperedCapsule(coarse ? 3 : 6, coarse ? 9 : 20);
             break;
     }
     m.FixWinding();

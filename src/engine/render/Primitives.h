@@ -20,7 +20,8 @@ namespace engine {
 
 enum class PrimitiveKind { Box, Sphere, Capsule, Cylinder, Plane, Quad, Cone, Torus, Wedge, RoundedBox, TaperedCapsule };
 
-MeshData MakePrimitive(PrimitiveKind kind);
+// `coarse`: about a third of the triangles of the round shapes (a model's distant version).
+MeshData MakePrimitive(PrimitiveKind kind, bool coarse = false);
 // "box" (or "cube"), "sphere", "capsule", "cylinder", "plane", "quad", "cone", "torus", "wedge",
 // "roundedbox", "taperedcapsule"; any letter case.
 std::optional<PrimitiveKind> PrimitiveFromName(std::string_view name);

@@ -32,6 +32,17 @@ int QualitySettings::EffectSamples() const {
     return level_ == 0 ? 6 : level_ == 1 ? 10 : 16;
 }
 
+float QualitySettings::OcclusionScale() const {
+    return level_ == 0 ? 0.0f : 1.0f;
+}
+int QualitySettings::SpotShadowResolution() const {
+    return level_ == 0 ? 0 : 256 << level_;
+}
+
+float QualitySettings::CoarseBeyond() const {
+    return level_ == 0 ? 6.0f : level_ == 1 ? 12.0f : 24.0f;
+}
+
 const char* QualitySettings::LevelName(int level) {
     static const char* names[kLevels] = {"Low", "Medium", "High"};
     return names[std::clamp(level, 0, kLevels - 1)];

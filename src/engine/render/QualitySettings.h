@@ -28,6 +28,11 @@ public:
     int SurfaceDetail() const;     // noise octaves of the procedural materials: 1, 2, 3
     float RenderScale() const;     // of the 3D image against the window: 0.5, 0.75, 1 (the interface stays sharp)
     int EffectSamples() const;     // blur and occlusion taps: 6, 10, 16
+    float OcclusionScale() const;  // of the ambient occlusion: 0 (off), 1, 1
+    int SpotShadowResolution() const;  // the flashlight's shadow map: 0 (none), 512, 1024
+    // Models farther than this many times their radius from the camera draw their coarse version:
+    // 6, 12, 24 (the software renderer is bound by triangles as much as by pixels).
+    float CoarseBeyond() const;
 
     static const char* LevelName(int level);  // "Low", "Medium", "High"
 

@@ -65,6 +65,15 @@ struct RenderTrailPoint {
     float fade = 1;  // 1 at the head, 0 when the point expires
 };
 
+// An impact mark lying on a surface: a square of `size` across, turned by `spin` about the normal.
+struct RenderDecal {
+    Vec3 position{0.0f};
+    Vec3 normal{0, 1, 0};
+    float size = 0.1f;
+    float spin = 0;    // radians
+    float alpha = 1;   // 1 fresh, 0 gone
+};
+
 struct RenderPost {
     float vignette = 0;          // intensity 0..1; 0: off
     float blur = 0;              // background blur strength 0..1; 0: off
@@ -91,6 +100,7 @@ struct RenderEnvironment {
     int effectSamples = 16;       // taps of blur and ambient occlusion
     int surfaceDetail = 3;        // noise octaves of the procedural materials
     float renderScale = 1;        // of the 3D image against the window (software rendering: fewer pixels)
+    int spotShadowResolution = 1024;  // texels per side of the nearest shadowed spot light's map; 0: none
 };
 
 struct RenderFrame {
@@ -101,6 +111,7 @@ struct RenderFrame {
     std::vector<RenderBillboard> billboards;
     std::vector<RenderTrail> trails;
     std::vector<RenderTrailPoint> trailPoints;
+    std::vector<RenderDecal> decals;  // drawn by the views that see the default layer
     RenderPost post;
     RenderEnvironment environment;
 
@@ -111,6 +122,7 @@ struct RenderFrame {
         billboards.clear();
         trails.clear();
         trailPoints.clear();
+        decals.clear();
         post = {};
         environment = {};
     }

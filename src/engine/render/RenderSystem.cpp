@@ -31,6 +31,14 @@ float MaxScale(const Mat4& m) {
                                glm::dot(Vec3(m[2]), Vec3(m[2]))}));
 }
 
+SceneObject* FindDescendant(SceneObject& root, const std::string& name, int depth = 0) {
+    if (root.Name() == name) return &root;
+    if (depth > 64) return nullptr;
+    for (size_t i = 0; i < root.ChildCount(); ++i)
+        if (SceneObject* o = FindDescendant(root.Child(i), name, depth + 1)) return o;
+    return nullptr;
+}
+
 // Hierarchy order of two objects: true when a comes first in a depth-first walk of the world.
 bool ComesFirst(const SceneObject& a, const SceneObject& b) {
     bool aFirst = false, found = false;
@@ -192,6 +200,7 @@ void RenderSystem::Gather(RenderFrame& out) {
     GatherMeshes(out);
     GatherLights(out);
     GatherEffects(out);
+    effects_.Gather(out, Time::SinceStart());
 }
 
 void RenderSystem::PaintCanvas(UiDrawList& out, PixelSize size) {
@@ -224,6 +233,11 @@ void RenderSystem::GatherViews(RenderFrame& out, const Camera* main) {
 
 void RenderSystem::GatherMeshes(RenderFrame& out) {
     out.meshes.reserve(meshRenderers_.Size());
+    const RenderView* mainView = nullptr;
+    for (const RenderView& v : out.views)
+        if (v.isMain) mainView = &v;
+    const QualitySettings* q = QualitySettings::Current();
+    const float coarseBeyond = q ? q->CoarseBeyond() : 24.0f;
     for (MeshRenderer* r : meshRenderers_.Items()) {
         SceneObject& o = r->Object();
         MeshRenderer::Resolved& res = r->ResolvedMesh();
@@ -231,14 +245,20 @@ void RenderSystem::GatherMeshes(RenderFrame& out) {
             res.id = meshes_.Resolve(r->mesh, o.Path());
             res.name = r->mesh;
             res.valid = true;
+            res.posed = 0;
+            res.bonesFound = false;
         }
-        const MeshData& data = meshes_.Get(res.id);
         RenderMesh m;
         m.mesh = res.id;
         m.layerBit = LayerBit(o);
         m.model = o.Transform().LocalToWorld();
+        if (meshes_.Get(res.id).Skinned()) m.mesh = Pose(*r, m.model);
+        const MeshData& data = meshes_.Get(m.mesh);
         const Vec3 centre = Vec3(m.model * Vec4(data.boundsCentre, 1.0f));
         m.bounds = Vec4(centre, data.boundsRadius * MaxScale(m.model));
+        if (mainView && meshes_.Coarse(m.mesh) != m.mesh &&
+            glm::distance(centre, mainView->position) > m.bounds.w * coarseBeyond)
+            m.mesh = meshes_.Coarse(m.mesh);
         const float b = std::max(0.0f, r->brightness);
         m.color = Color(Vec3(r->color) * b, r->color.w);
         m.emission = Vec3(r->emission);
@@ -253,6 +273,38 @@ void RenderSystem::GatherMeshes(RenderFrame& out) {
         }
         out.meshes.push_back(m);
     }
+}
+
+uint32_t RenderSystem::Pose(MeshRenderer& r, const Mat4& model) {
+    MeshRenderer::Resolved& res = r.ResolvedMesh();
+    if (res.posed == 0) res.posed = meshes_.AddDynamic(res.name + " (posed)", meshes_.Get(res.id));
+    const MeshData& bind = meshes_.Get(res.id);  // after adding: the library may have moved
+    if (!res.bonesFound || res.bones.size() != bind.skinJoints.size()) {
+        SceneObject& self = r.Object();
+        SceneObject& root = self.Parent() ? *self.Parent() : self;
+        res.bones.clear();
+        for (const std::string& joint : bind.skinJoints) res.bones.emplace_back(FindDescendant(root, joint));
+        res.bonesFound = true;
+    }
+    // Bind space to this renderer's space through each bone's current pose.
+    const Mat4 toLocal = glm::inverse(model);
+    skinMatrices_.resize(bind.skinJoints.size());
+    for (size_t j = 0; j < skinMatrices_.size(); ++j) {
+        const SceneObject* bone = res.bones[j].Get();
+        skinMatrices_[j] = bone ? toLocal * bone->Transform().LocalToWorld() * bind.inverseBind[j] : Mat4(1.0f);
+    }
+    MeshData& posed = meshes_.Edit(res.posed);
+    for (size_t i = 0; i < bind.positions.size(); ++i) {
+        const glm::u16vec4 jt = bind.joints[i];
+        const Vec4 w = bind.weights[i];
+        const Mat4 skin = skinMatrices_[jt.x] * w.x + skinMatrices_[jt.y] * w.y + skinMatrices_[jt.z] * w.z +
+                          skinMatrices_[jt.w] * w.w;
+        posed.positions[i] = Vec3(skin * Vec4(bind.positions[i], 1.0f));
+        const Vec3 n = glm::mat3(skin) * bind.normals[i];
+        posed.normals[i] = glm::length(n) > 1e-8f ? glm::normalize(n) : bind.normals[i];
+    }
+    posed.ComputeBounds();
+    return res.posed;
 }
 
 void RenderSystem::GatherLights(RenderFrame& out) {
@@ -288,6 +340,7 @@ void RenderSystem::GatherLights(RenderFrame& out) {
     env.effectSamples = q ? q->EffectSamples() : 16;
     env.surfaceDetail = q ? q->SurfaceDetail() : 3;
     env.renderScale = q ? q->RenderScale() : 1.0f;
+    env.spotShadowResolution = !q ? 1024 : q->ShadowsOn() ? q->SpotShadowResolution() : 0;
     if (!settings_.Items().empty()) {
         // The latest one switched on wins: a place's own look (an episode's fog) over the scene's.
         const RenderSettings& s = *settings_.Items().back();
@@ -352,6 +405,7 @@ void RenderSystem::GatherEffects(RenderFrame& out) {
                 break;
         }
     }
+    if (const QualitySettings* q = QualitySettings::Current()) out.post.ambientOcclusion *= q->OcclusionScale();
 }
 
 RenderSystem* InstallRenderSystem(Runtime& runtime, std::shared_ptr<Renderer> renderer) {

@@ -10,6 +10,7 @@
 #include "engine/core/Subsystem.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/RenderFrame.h"
+#include "engine/render/RenderEffects.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/TrackedList.h"
@@ -45,6 +46,8 @@ public:
     void SetRenderer(std::shared_ptr<Renderer> renderer);
     MeshLibrary& Meshes() { return meshes_; }
     SpriteLibrary& Sprites() { return sprites_; }
+    // Muzzle flashes and impact decals (see RenderEffects.h).
+    RenderEffects& Effects() { return effects_; }
     // Present when the renderer draws Dear ImGui windows; null in headless runs.
     DevOverlay* Overlay() { return overlay_.get(); }
 
@@ -78,6 +81,8 @@ private:
     // Components enabled before this system was added are picked up on the first frame.
     void ScanWorldOnce();
     void GatherViews(RenderFrame& out, const Camera* main);
+    // A skinned mesh posed by its bones into the renderer's own copy; returns that copy's id.
+    uint32_t Pose(MeshRenderer& r, const Mat4& model);
     void GatherMeshes(RenderFrame& out);
     void GatherLights(RenderFrame& out);
     void GatherEffects(RenderFrame& out);
@@ -85,6 +90,8 @@ private:
     std::shared_ptr<Renderer> renderer_;
     MeshLibrary meshes_;
     SpriteLibrary sprites_;
+    RenderEffects effects_;
+    std::vector<Mat4> skinMatrices_;
     std::unique_ptr<DevOverlay> overlay_;
     std::unique_ptr<CanvasPainter> painter_;
     RenderFrame frame_;

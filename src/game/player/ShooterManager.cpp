@@ -14,6 +14,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/CameraTweens.h"
+#include "engine/render/RenderEffects.h"
 #include "engine/tween/Tweens.h"
 #include "game/episode/GamePlayHandler.h"
 #include "game/episode/PeerComponents.h"
@@ -248,6 +249,8 @@ void ShooterManager::Shoot() {
     if (engine::AnimationController* hand = HandAnim.Get()) hand->SetTrigger(kShoot);
     if (engine::AudioSource* a = GunAudio.Get(); a && !fireSound.empty()) a->PlayOneShot(fireSound);
     if (engine::ParticleSystem* p = MuzzelFlash.Get()) p->Play();
+    if (engine::RenderEffects* fx = engine::RenderEffects::Current())
+        fx->MuzzleFlash(MuzzelFlash.Get() ? MuzzelFlash.Get()->Object() : Object());
     ammo -= 1;
     if (UImanager* ui = UImanager::Instance())
         if (engine::Text* t = ui->AmmosInClip.Get()) t->SetText(std::to_string(ammo));
@@ -294,6 +297,9 @@ void ShooterManager::ShootRay(const engine::Vec3& origin, const engine::Vec3& d)
     engine::SceneObject& o = *hit->object;
     const std::string tag = o.Tag();  // copied: a row may deactivate the object
     const engine::Vec3 p = hit->point;
+    // A hole in what is not flesh or glass.
+    if (tag != Enemy && tag != Character && tag != "Head" && tag != Glass)
+        if (engine::RenderEffects* fx = engine::RenderEffects::Current()) fx->Decal(p, hit->normal);
     if (tag == Character) Spawn(bloodEffect, p);
     if (tag == Enemy && !DamageEnemy(*hit, d)) return;
     if (tag == "Head") Spawn(bloodEffect, p);

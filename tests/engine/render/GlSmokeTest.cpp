@@ -356,6 +356,79 @@ TEST_F(GlSmoke, ShadowsDarkenTheFloorUnderAFloatingBoxWhenSwitchedOn) {
     EXPECT_LT(shadowed.Luma() + 40, lit.Luma()) << Describe(lit) << " -> " << Describe(shadowed);
 }
 
+// The flashlight's shadow: a spot light straight down over a floating box darkens the floor under
+// the box when the light casts shadows, at the levels that have the spot shadow map (not low).
+TEST_F(GlSmoke, AShadowedSpotLightDarkensTheFloorUnderABoxExceptAtLowQuality) {
+    Open();
+    World& w = runtime_.GetWorld();
+    SceneObject* cam = w.CreateObject("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->Transform().SetPosition({0, 6, -6});
+    cam->Transform().LookAt({0, 0, 0});
+    cam->AddComponent<Camera>();
+    w.CreateObject("Floor")->AddComponent<MeshRenderer>()->mesh = "plane";
+    SceneObject* box = w.CreateObject("Box");
+    box->Transform().SetPosition({0, 1.5f, 0});
+    box->AddComponent<MeshRenderer>();
+    auto* look = w.CreateObject("Look")->AddComponent<RenderSettings>();
+    look->ambientIntensity = 0.05f;
+    SceneObject* torch = w.CreateObject("Torch");
+    torch->Transform().SetPosition({0, 4, 0});
+    torch->Transform().SetEulerAngles({90, 0, 0});  // straight down
+    auto* spot = torch->AddComponent<Light>();
+    spot->type = LightType::Spot;
+    spot->spotAngle = 90;
+    spot->range = 12;
+    spot->intensity = 2;
+    // The floor under the box, seen past its edge, and the lit floor beside it.
+    const Vec3 under = cam->GetComponent<Camera>()->WorldToScreenPoint({0, 0, -0.85f}, {kWidth, kHeight});
+    const Vec3 beside = cam->GetComponent<Camera>()->WorldToScreenPoint({1.8f, 0, 0}, {kWidth, kHeight});
+    auto luma = [&](const ImageData& img, const Vec3& s) {
+        return At(img, static_cast<int>(s.x), kHeight - 1 - static_cast<int>(s.y)).Luma();
+    };
+    QualitySettings::SetQualityLevel(2);
+    spot->shadows = false;
+    const ImageData open = Frames();
+    spot->shadows = true;
+    const ImageData shaded = Frames(1);
+    EXPECT_LT(luma(shaded, under) + 30, luma(open, under));
+    EXPECT_NEAR(luma(shaded, beside), luma(open, beside), 12);
+    QualitySettings::SetQualityLevel(0);
+    const ImageData low = Frames(1);
+    EXPECT_GT(luma(low, under), luma(shaded, under) + 20) << "the low level has no spot shadow map";
+    QualitySettings::SetQualityLevel(2);
+}
+
+// A shot's marks: the muzzle flash lights the dark floor around it for a moment, and an impact
+// decal darkens the lit floor where it lies, not beside it.
+TEST_F(GlSmoke, AMuzzleFlashLightsTheFloorAndADecalDarkensIt) {
+    Open();
+    World& w = runtime_.GetWorld();
+    SceneObject* cam = w.CreateObject("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->Transform().SetPosition({0, 3, -3});
+    cam->Transform().LookAt({0, 0, 0});
+    cam->AddComponent<Camera>();
+    w.CreateObject("Floor")->AddComponent<MeshRenderer>()->mesh = "plane";
+    w.CreateObject("Look")->AddComponent<RenderSettings>()->ambientIntensity = 0.02f;
+    const Vec3 centre = cam->GetComponent<Camera>()->WorldToScreenPoint({0, 0, 0}, {kWidth, kHeight});
+    const Vec3 aside = cam->GetComponent<Camera>()->WorldToScreenPoint({0.6f, 0, 0}, {kWidth, kHeight});
+    auto luma = [&](const ImageData& img, const Vec3& s) {
+        return At(img, static_cast<int>(s.x), kHeight - 1 - static_cast<int>(s.y)).Luma();
+    };
+    const int dark = luma(Frames(), centre);
+    render_->Effects().MuzzleFlash({0, 0.5f, 0}, 1);
+    const int flashed = luma(Frames(1), centre);
+    EXPECT_GT(flashed, dark + 40);
+    SceneObject* sun = w.CreateObject("Sun");
+    sun->Transform().SetEulerAngles({90, 0, 0});
+    sun->AddComponent<Light>();
+    render_->Effects().Decal({0, 0, 0}, {0, 1, 0}, 0.5f);
+    const ImageData marked = Frames(8);  // the flash is over
+    EXPECT_LT(luma(marked, centre) + 40, luma(marked, aside));
+    EXPECT_EQ(log_.CountSeverity(Severity::Error), 0u);
+}
+
 TEST_F(GlSmoke, AnUnknownPrimitiveDrawsAMagentaPlaceholderAfterOneErrorLine) {
     Open();
     FixtureScene scene(runtime_.GetWorld());

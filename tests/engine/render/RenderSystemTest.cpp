@@ -2,12 +2,14 @@
 // particle and trail simulations that run in every build.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "engine/content/ContentRoot.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -390,4 +392,75 @@ TEST_F(Effects, RenderComponentsExposeTheirFieldsByName) {
     EXPECT_NE(TypeRegistry::Instance().Find("MeshRenderer")->info->FindField("material"), nullptr);
     const RecordInfo* ps = TypeRegistry::Instance().Find("ParticleSystem")->info;
     for (const char* m : {"Play", "Stop"}) EXPECT_NE(ps->FindMethod(m), nullptr) << m;
+}
+
+// Muzzle flashes light the scene for a moment and show a sprite on the muzzle's layer; decals stay,
+// at most a pool's worth (the oldest make way), fade at the end of their life, and hold still
+// while the game clock does. Bad input is ignored.
+TEST_F(RenderGather, MuzzleFlashesPassQuicklyAndDecalsArePooledAndFade) {
+    MakeCamera("Main Camera", 0, "MainCamera");
+    RenderEffects& fx = render_->Effects();
+    SceneObject* muzzle = W().CreateObject("Muzzle");
+    muzzle->SetLayer(5);
+    muzzle->Transform().SetPosition({1, 2, 3});
+    fx.MuzzleFlash(*muzzle);
+    const RenderFrame& f = Frame();
+    ASSERT_EQ(f.lights.size(), 1u);
+    EXPECT_EQ(f.lights[0].position, Vec3(1, 2, 3));
+    EXPECT_FALSE(f.lights[0].directional);
+    ASSERT_EQ(f.billboards.size(), 1u);
+    EXPECT_EQ(f.billboards[0].layerBit, 1u << 5);
+    for (int i = 0; i < 6; ++i) Frame();  // 0.1 s
+    EXPECT_TRUE(Frame().lights.empty());
+    EXPECT_EQ(fx.FlashCount(), 0u);
+
+    for (size_t i = 0; i < RenderEffects::kMaxDecals + 10; ++i)
+        fx.Decal({static_cast<float>(i), 0, 0}, {0, 2, 0});
+    fx.Decal({0, 0, 0}, {0, 0, 0});        // no normal
+    fx.Decal({NAN, 0, 0}, {0, 1, 0});      // not a point
+    const RenderFrame& d = Frame();
+    ASSERT_EQ(d.decals.size(), RenderEffects::kMaxDecals);
+    float lowest = 1e9f;
+    for (const RenderDecal& decal : d.decals) lowest = std::min(lowest, decal.position.x);
+    EXPECT_EQ(lowest, 10.0f);  // the first ten gave way
+    EXPECT_EQ(d.decals[0].normal, Vec3(0, 1, 0));
+    EXPECT_EQ(d.decals[0].alpha, 1.0f);
+    Time::SetTimeScale(0);
+    for (int i = 0; i < 30; ++i) Frame();
+    EXPECT_EQ(Frame().decals[0].alpha, 1.0f);
+    Time::SetTimeScale(1);
+    const float late = RenderEffects::kDecalSeconds - RenderEffects::kDecalFade * 0.5f;
+    for (int i = 0; i < static_cast<int>(late * 60); ++i) runtime_.Frame(1.0f / 60);
+    const float alpha = Frame().decals[0].alpha;
+    EXPECT_GT(alpha, 0.3f);
+    EXPECT_LT(alpha, 0.7f);
+    for (int i = 0; i < static_cast<int>(RenderEffects::kDecalFade * 60); ++i) runtime_.Frame(1.0f / 60);
+    EXPECT_TRUE(Frame().decals.empty());
+    EXPECT_EQ(fx.DecalCount(), 0u);
+}
+
+// A composite model far from the main camera (in multiples of its size, by quality level) draws its
+// coarse version, with fewer triangles; near, the full one; a primitive has no coarse version.
+TEST_F(RenderGather, DistantModelsDrawTheirCoarseVersion) {
+    MakeCamera("Main Camera", 0, "MainCamera");
+    SceneObject* model = W().CreateObject("Statue");
+    model->AddComponent<MeshRenderer>()->mesh = "models/ball.json";
+    SceneObject* box = W().CreateObject("Box");
+    box->AddComponent<MeshRenderer>();
+    auto triangles = [&](float distance) {
+        model->Transform().SetPosition({0, 0, distance});
+        box->Transform().SetPosition({2, 0, distance});
+        const RenderFrame& f = Frame();
+        EXPECT_EQ(f.meshes[1].mesh, render_->Meshes().Resolve("box"));
+        return render_->Meshes().Get(f.meshes[0].mesh).TriangleCount();
+    };
+    QualitySettings::SetQualityLevel(2);
+    const size_t near = triangles(3), far = triangles(200);
+    EXPECT_LT(far * 2, near);
+    EXPECT_EQ(triangles(3), near);
+    QualitySettings::SetQualityLevel(0);  // low draws the coarse version sooner
+    const size_t middle = triangles(10);
+    QualitySettings::SetQualityLevel(2);
+    EXPECT_LT(middle, triangles(10));
+    EXPECT_EQ(log_.CountSeverity(Severity::Error), 0u);
 }
