@@ -19,6 +19,9 @@ ROOT = Path(__file__).resolve().parents[3]
 sys.path.insert(0, str(ROOT / "scripts" / "content"))
 import interactables as ia  # noqa: E402  (box, node, camera, point_light)
 
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import levelkit as lk  # noqa: E402  (the level pieces the episodes share)
+
 E = 6
 
 
@@ -122,14 +125,10 @@ def zombie(e, n, pos, yaw, path_ref=None, node=0, extra=None):
 
 
 def cinematic(name, duration, keys, fov=55, skippable=True, children=()):
-    """A level's opening view: a camera flown through the keys [(t, pos, rot)]."""
-    return {"name": name, "active": False,
-            "components": [{"type": "TimelinePlayer", "duration": duration, "playOnEnable": True,
-                            "transformTracks": [{"path": "CineCam", "keys": [
-                                {"time": t, "position": list(p), "rotation": list(r)} for t, p, r in keys]}]},
-                           {"type": "CinematicsHandler", "CannotSkipped": not skippable}],
-            "children": [{"name": "CineCam", "position": list(keys[0][1]), "rotation": list(keys[0][2]),
-                          "components": [{"type": "Camera", "depth": 5, "fieldOfView": fov}]}] + list(children)}
+    """A level's opening view: a camera flown through the keys [(t, pos, rot)] for `duration`."""
+    view = lk.cinematic(name, keys, skippable=skippable, fov=fov, extra_children=children)
+    view["components"][0]["duration"] = duration
+    return view
 
 
 def level_trigger(name, pos, size, cinematics=True, extra=()):
