@@ -442,9 +442,9 @@ def episode_module(e):
     path = Path(__file__).resolve().parent / "episodes" / f"ep{e}.py"
     if not path.exists():
         return None
-    spec = importlib.util.spec_from_file_location(f"episode_layout_{e}", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    source = importlib.util.spec_from_file_location(f"episode_layout_{e}", path)
+    module = importlib.util.module_from_spec(source)
+    source.loader.exec_module(module)
     return module
 
 

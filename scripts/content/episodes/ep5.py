@@ -24,9 +24,9 @@ import interactables as ia  # noqa: E402
 def _kit():
     """The building blocks live in ep4.py; loaded by path, as interactables.py loads us."""
     path = Path(__file__).resolve().parent / "ep4.py"
-    spec = importlib.util.spec_from_file_location("episode_layout_4_kit", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    source = importlib.util.spec_from_file_location("episode_layout_4_kit", path)
+    module = importlib.util.module_from_spec(source)
+    source.loader.exec_module(module)
     return module
 
 
