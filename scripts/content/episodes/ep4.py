@@ -3,7 +3,8 @@
     scripts/content/interactables.py            (lays out this episode's interactables)
     python3 scripts/content/episodes/ep4.py     (from the source root; writes the level:
                                                  content/templates/episode4.json, agents_ep4.json,
-                                                 monsters_ep4.json)
+                                                 monsters_ep4.json, and the last level's playthrough
+                                                 steps, content/scripts/playthrough/episode4_last.json)
 
 Four levels along +z, one corridor 24 wide between the outer walls:
   0  the depot yard (z -10..15): parked trucks, the dispatch office with the fuse, the locker;
@@ -11,7 +12,8 @@ Four levels along +z, one corridor 24 wide between the outer walls:
   1  the loading yard (z 15..40): containers, the gorilla on its round.
   2  the factory yard (z 40..68): the footbridge over the drain (its cinematic), the pump house
      whose fuse box and lever drain the pit with the door key; two riflemen on patrol.
-  3  the factory hall (z 68..106): machines, a brute, the locked door and the way out.
+  3  the factory hall (z 68..106): machines, a brute, the wave key on the foreman's bench (the
+     optional wave in the hall), the locked door and the way out.
 Every wall and obstacle is on the "Obstacle" layer, which blocks the enemies' sight.
 """
 import json
@@ -337,17 +339,19 @@ def episode():
         env(),
         {"name": "PlayerStarts", "children": [ia.node(n, p, rotation=[0, y, 0]) for n, p, y in starts]},
         {"name": "LevelTriggers", "children": [
-            level_trigger("LT0", 17, cinematic=True), level_trigger("LT1", 42, cinematic=True), level_trigger("LT2", 70.5),
+            level_trigger("LT0", 17, cinematic=True), level_trigger("LT1", 42, cinematic=True), level_trigger("LT2", 70.5, cinematic=True),
             level_trigger("LT3", 104.5)]},
         {"name": "Cinematics", "children": [
             intro("Level0Intro", 4.5, [(0, [-9, 5, 13], [25, 150, 0]), (4.5, [0, 3.2, -8], [12, 0, 0])]),
             intro("Level1Intro", 3.5, [(0, [8, 5.5, 17], [25, -30, 0]), (3.5, [2, 4, 22], [18, -10, 0])],
-                  look_at="Env/Monsters/Gorilla")]},
-        {"template": "wave_trigger", "name": "WaveTrigger", "position": [0, 2, 80.0], "active": False,
+                  look_at="Env/Monsters/Gorilla"),
+            # The hall from its door: the machines, the brute at the far end, the locked door.
+            intro("Level3Intro", 4.0, [(0, [-9, 5.5, 70], [22, 30, 0]), (4.0, [1, 3.5, 82], [10, 0, 0])])]},
+        {"template": "wave_trigger", "name": "WaveTrigger", "position": [0, 2, 77.0], "active": False,
          "components": [{"type": "SpecialEventHandler", "waveprefs": "E4_Wave"}]},
         wave_cinematic(),
-        {"name": "SpawnPoints", "children": [ia.node("Spawn0", [-8, 0, 86]), ia.node("Spawn1", [0, 0, 87]),
-                                              ia.node("Spawn2", [8, 0, 82])]},
+        {"name": "SpawnPoints", "children": [ia.node("Spawn0", [-4.5, 0, 86]), ia.node("Spawn1", [1.5, 0, 86]),
+                                              ia.node("Spawn2", [10.5, 0, 83])]},
         {"name": "EndPoint", "tag": "EndPoint", "layer": "Trigger", "position": [0, 2, 102.0], "active": False,
          "components": [{"type": "BoxCollider", "isTrigger": True, "size": [24, 4, 4]}]}]}
 
@@ -396,6 +400,87 @@ def main():
     write(CONTENT / "templates" / f"episode{E}.json", episode())
     write(CONTENT / "templates" / f"agents_ep{E}.json", agents())
     write(CONTENT / "templates" / f"monsters_ep{E}.json", monsters())
+    playthrough_last()
+
+
+# ------------------------------------------------------------------------------------------------
+# The last level's playthrough steps (content/scripts/playthrough/episode4_last.json; run 1 and the
+# resume both include it)
+
+SAVED = ("Game Saved Data{\"Music\":0.6,\"Sound\":0.8,\"ThreeDSound\":1,\"MouseSensitivity\":1,\"Vibration\":true,"
+         "\"Shadow\":true,\"AmbientOcculusion\":true,\"MotionBlur\":false,\"RemoveAds\":false,\"QualityLevel\":1,"
+         "\"TotalScores\":")
+
+
+def final_checks(s, episode_completed, levels):
+    """What the end leaves: the completion panel, the next episode open, the door, the save."""
+    return s.add({"expect_active": {"target": "Canvas/EpisodeCompletePanel", "value": True}},
+                 {"expect_record": {"path": "EpisodeCompleted", "equals": episode_completed}},
+                 {"expect_record": {"path": f"ES[{s.e}].levelsCompleted", "equals": levels}},
+                 {"expect_store": {"key": f"E{s.e}_Door_0", "equals": 1}},
+                 {"expect_log_prefix": SAVED},
+                 {"expect_field": {"target": "Text@Canvas/EpisodeCompletePanel/Box/Title", "field": "text",
+                                   "equals": "Episode complete"}})
+
+
+def wave_fight(s, gun="ShooterManager", size=4, rounds=4):
+    """The wave, whatever order its pool lets the zombies out in, with the gun in hand: rounds of
+    shots at every wave zombie's head (a shot at one not out yet or down already is lost) until one
+    more has fallen, then the same for the next."""
+    kills = {"target": "GamePlayHandler", "field": "EnemiesKilledInWave"}
+    for j in range(1, size + 1):
+        for _ in range(rounds):
+            for k in range(size):
+                s.shoot(f"WaveTrigger/Zombie{k}", 1, gun=gun, gap=12)
+        # j or more down (a later zombie may fall in the same rounds).
+        s.add({"until": {"expect_field": dict(kills, equals=(j + size) / 2, tolerance=(size - j) / 2)}, "timeout": 6})
+    return s.add({"until": {"expect_field": dict(kills, equals=size)}, "timeout": 20})
+
+
+def playthrough_last():
+    import playkit as pk
+    s = pk.Steps(E)
+    magnum = "ShooterManager"
+    s.add({"expect_field": {"target": "GameManager", "field": "LevelSelected", "equals": 3}})
+    s.mark("level 3: the factory hall")
+    s.skip_cinematic("Level3Intro")
+    s.add({"expect_distance": {"target": "Player", "to": [0, 1, 71], "max": 0.5}})
+    s.add({"press": "6"}, {"wait": 0.5},
+          {"expect_field": {"target": "WeaponManager", "field": "WeaponSelected", "equals": 5}})
+    s.look([0, 0, 1]).walk((1, 76), run=False, limit=5)
+    s.add({"until": {"expect_distance": {"target": s.base + "Env/Agents/Zombies/Zombie2", "to": "Player", "max": 14}},
+           "timeout": 15})
+    s.kill("Env/Agents/Zombies/Zombie2", 3, gun=magnum, timeout=1)
+    s.add({"press": "R"}, {"wait": 2})
+    # The brute comes down the hall as soon as the zombie falls: the magnum first.
+    s.look([0, 0, 1]).walk((1, 80), run=False, limit=5)
+    s.add({"until": {"expect_distance": {"target": s.base + "Env/Agents/Brute0", "to": "Player", "max": 10}},
+           "timeout": 15})
+    s.kill("Env/Agents/Brute0", 2, gun=magnum, timeout=1)
+    s.add({"expect_field": {"target": "PlayerManager", "field": "IsDead", "equals": False}})
+    # The wave key on the foreman's bench, round the press and the conveyor's end.
+    s.walk((-1.5, 76), (-5.2, 75.9), (-8.7, 78), run=False, limit=5)
+    s.interact("Env/Interactables/WaveKey", close="Canvas/KeyPanel/Box/Close")
+    s.add({"expect_active": {"target": s.base + "WaveTrigger", "value": True}})
+    s.add({"press": "1"}, {"wait": 0.8},
+          {"expect_field": {"target": "WeaponManager", "field": "WeaponSelected", "equals": 0}})
+    s.heal()
+    s.walk((-5.2, 75.9), (-1.5, 76), (0, 76.5), run=False, limit=5)
+    s.add({"until": {"expect_field": {"target": "GamePlayHandler", "field": "WaveStarted", "equals": True}}, "timeout": 3},
+          {"wait": 3.2})
+    wave_fight(s)
+    s.add({"until": {"expect_active": {"target": s.base + "WaveTrigger/Blockers/Exit", "value": False}}, "timeout": 3},
+          {"wait": 5.5}, {"expect_store": {"key": "E4_Wave", "equals": 1}})
+    s.add({"expect_field": {"target": "PlayerManager", "field": "IsDead", "equals": False}})
+    s.walk((0, 94.6), run=False, limit=10).interact("Env/Interactables/DoorWall/Door")
+    s.add({"until": {"expect_field": {"target": "DoorInteraction@" + s.base + "Env/Interactables/DoorWall/Door",
+                                      "field": "isOpen", "equals": True}}, "timeout": 6}, {"wait": 1.5})
+    s.look([0, 0, 1]).walk((0, 99), run=False, limit=5).through([0, 0, 1], 0.5)
+    s.until_active("Canvas/EpisodeCompletePanel", True, 5)
+    final_checks(s, 5, 3)
+    s.write(f"episode{E}_last.json", {"comment": "Episode 4, level 3: the factory hall, a zombie, the wave key on the "
+                                                "foreman's bench and the wave it calls, the brute, the loading bay "
+                                                "door and out."})
 
 
 if __name__ == "__main__":
