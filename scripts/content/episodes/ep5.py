@@ -262,7 +262,7 @@ def episode():
         {"name": "Cinematics", "children": [
             intro("Level1Intro", 3.5, [(0, [8, 6, 18], [25, -40, 0]), (3.5, [-2, 3.5, 30], [12, 20, 0])]),
             intro("Level2Intro", 4, [(0, [0, 6.5, 48], [20, 0, 0]), (4, [4, 3, 64], [10, -30, 0])])]},
-        {"template": "wave_trigger", "name": "WaveTrigger", "position": [0, 2, 32.0], "active": False,
+        {"template": "wave_trigger", "name": "WaveTrigger", "position": [0, 2, 27.0], "active": False,
          "components": [{"type": "SpecialEventHandler", "waveprefs": "E5_Wave"}]},
         {"name": "WaveCinematic", "active": False, "components": [
             {"type": "TimelinePlayer", "duration": 3, "playOnEnable": True,
@@ -270,8 +270,8 @@ def episode():
                  {"time": 0, "position": [0, 8, 22], "rotation": [35, 0, 0]},
                  {"time": 3, "position": [0, 5, 30], "rotation": [20, 0, 0]}]}]}],
             "children": [{"name": "CineCam", "components": [{"type": "Camera", "depth": 5}]}]},
-        {"name": "SpawnPoints", "children": [ia.node("Spawn0", [-3, 0, 38]), ia.node("Spawn1", [0, 0, 39]),
-                                              ia.node("Spawn2", [3, 0, 37])]},
+        {"name": "SpawnPoints", "children": [ia.node("Spawn0", [-2.5, 0, 35.5]), ia.node("Spawn1", [1.5, 0, 36]),
+                                              ia.node("Spawn2", [3.5, 0, 34.5])]},
         {"name": "EndPoint", "tag": "EndPoint", "layer": "Trigger", "position": [0, 2, 78.0], "active": False,
          "components": [{"type": "BoxCollider", "isTrigger": True, "size": [24, 4, 4]}]}]}
     e["children"][0]["children"].append(zombies())
