@@ -16,6 +16,7 @@ Four levels along +z, one corridor 24 wide between the outer walls:
      optional wave in the hall), the locked door and the way out.
 Every wall and obstacle is on the "Obstacle" layer, which blocks the enemies' sight.
 """
+import copy
 import json
 import sys
 from pathlib import Path
@@ -122,6 +123,17 @@ def find(objects, *names):
     for n in names:
         o = next(c for c in o["children"] if c["name"] == n)
     return o
+
+
+def extra_ammo(objects, name, prefs, pos, rounds=24):
+    """One more pistol ammunition box like the episode's first, kept by its own store key."""
+    box = copy.deepcopy(find(objects, "AmmoPistol"))
+    box["name"], box["position"] = name, pos
+    for c in box["components"]:
+        if c["type"] == "AmmoHandler":
+            c["AmmosPrefsName"], c["Ammos"] = prefs, rounds
+    objects["children"].append(box)
+    return box
 
 
 def wall_layer(objects):

@@ -6,7 +6,8 @@
 
 Three levels along +z between the outer walls (x -12..12):
   0  the village lane (z -10..18): the car comes in on the road (its cinematic), cottages, a well;
-     the open cottage holds the first journal, ammunition and the fuse.
+     the open cottage holds the first journal, ammunition and the fuse; the baker's house across
+     the lane more rounds (and its baker).
   1  the churchyard (z 18..46): graves, yews, the crypt whose fuse box and lever drain it and lift
      its gate on the door key; the wave key on a grave.
   2  the church (z 46..82): pews, pillars, the altar and the locked chest, the vestry door to the
@@ -49,6 +50,8 @@ def interactables(objects, e):
     place(objects, "Fuse", [10.0, 0.88, 6.2])
     place(objects, "AmmoPistol", [10.6, 0.3, 10.4])
     place(objects, "Diamond", [-11, 0.4, 16.5])
+    # The baker's house across the lane: a second box of rounds by its back wall, and its baker.
+    kit.extra_ammo(objects, "AmmoPistol1", K + "Ammo_2", [11.2, 0.3, -8.2])
     # Churchyard: medicine on the bench by the church door, the wave key on a grave.
     place(objects, "MedicBox", [4.2, 0.75, 44.3])
     place(objects, "WaveKey", [7.5, 0.3, 32])
@@ -167,7 +170,10 @@ def env():
 
     # Level 0: the village lane. Hedges beyond the road, cottages on the right, the well.
     ch += [wall("Hedge", -12, -10, -10.2, 16, 2.2, "#24361f", "Leaves"),
-           house("House0", 5, -9, 12, -1, "#6e5a48"),
+           house("House0", 5, -9, 12, -1, "#6e5a48", door=("W", -6, -4)),
+           solid("Oven", [11.3, 0.7, -2.2], [1.2, 1.4, 1.4], "#5a4a40", "Brick"),
+           solid("Counter", [8.2, 0.45, -8.3], [2.4, 0.9, 0.8], "#6b4a2b", "Wood"),
+           ia.point_light("House0Lamp", [8.5, 2.6, -5], "#ffc27a", active=True),
            house("Cottage", 5, 3, 12, 13, "#7a6450", door=("W", 7, 9.2)),
            solid("Table", [9.4, 0.4, 6.2], [2.4, 0.8, 1.0], "#6b4a2b", "Wood"),
            solid("Hearth", [11.4, 0.6, 11], [0.8, 1.2, 1.6], "#5a4a40", "Brick"),
@@ -244,10 +250,14 @@ def zombies():
          path("Path1", [0, 0, 0], [[-3, 0, 24], [3, 0, 27], [3, 0, 38], [-3, 0, 36]]),
          path("Path2", [0, 0, 0], [[-4.5, 0, 45], [-4.5, 0, 35], [-2, 0, 33]]),
          path("Path3", [0, 0, 0], [[0, 0, 52], [0, 0, 66], [5, 0, 66.2], [-4, 0, 66.8]]),
+         path("Path4", [0, 0, 0], [[6.8, 0, -6.8], [10.2, 0, -6.8], [10.2, 0, -3.5], [6.8, 0, -3.5]]),
+         path("Path5", [0, 0, 0], [[-1.5, 0, 41], [3, 0, 43.5], [3, 0, 35.5], [-1.5, 0, 33.5]]),
          zombie("Zombie0", [3, 0, 14], 180, K + "Zombie_0", "Env/Zombies/Path0", 2),
          zombie("Zombie1", [3, 0, 38], 180, K + "Zombie_1", "Env/Zombies/Path1", 2),
          zombie("Zombie2", [-4.5, 0, 45], 180, K + "Zombie_2", "Env/Zombies/Path2"),
-         zombie("Zombie3", [0, 0, 66], 180, K + "Zombie_3", "Env/Zombies/Path3", 1)]
+         zombie("Zombie3", [0, 0, 66], 180, K + "Zombie_3", "Env/Zombies/Path3", 1),
+         zombie("Zombie4", [10.2, 0, -6.8], 270, K + "Zombie_4", "Env/Zombies/Path4", 1),
+         zombie("Zombie5", [3, 0, 43.5], 180, K + "Zombie_5", "Env/Zombies/Path5", 1)]
     return {"name": "Zombies", "children": z}
 
 
