@@ -12,8 +12,8 @@ Four levels along +z, one corridor 24 wide between the outer walls:
   1  the loading yard (z 15..40): containers, the gorilla on its round.
   2  the factory yard (z 40..68): the footbridge over the drain (its cinematic), the pump house
      whose fuse box and lever drain the pit with the door key; two riflemen on patrol.
-  3  the factory hall (z 68..106): machines, a brute, the wave key on the foreman's bench (the
-     optional wave in the hall), the locked door and the way out.
+  3  the factory hall (z 68..106): machines, a brute, the tool room with rounds (and its keeper),
+     the wave key on the foreman's bench (the optional wave in the hall), the locked door and out.
 Every wall and obstacle is on the "Obstacle" layer, which blocks the enemies' sight.
 """
 import copy
@@ -195,6 +195,8 @@ def interactables(objects, e):
     place(objects, "DoorKey", [9.0, 0.35, 54.5])
     # Factory hall: the wave key on the foreman's bench, the door before the loading bay out.
     place(objects, "WaveKey", [-10.5, 1.0, 78])
+    # The tool room across the hall: rounds for whoever means to call the wave.
+    extra_ammo(objects, "AmmoPistol1", K + "Ammo_2", [11.2, 0.3, 82.2])
     # The scare: a stack of pallets falls as the player enters the loading yard.
     place(objects, "Scare", [0, 2, 21])
     place(objects, "ScareProp", [-4.5, 1.5, 25])
@@ -329,6 +331,15 @@ def env():
            ia.point_light("HallLamp0", [0, 5.5, 76], "#c8e0ff", active=True),
            ia.point_light("HallLamp1", [0, 5.5, 90], "#c8e0ff", active=True),
            fire("FireBarrel2", [5, 0, 92]),
+           # The tool room on the right, its door towards the hall's middle.
+           wall("WallToolS", 6.5, 76.6, 12, 77, 3, "#6f6a5e", "Concrete"),
+           wall("WallToolN", 6.5, 83, 12, 83.4, 3, "#6f6a5e", "Concrete"),
+           wall("WallToolW0", 6.5, 77, 6.9, 79, 3, "#6f6a5e", "Concrete"),
+           wall("WallToolW1", 6.5, 81, 6.9, 83, 3, "#6f6a5e", "Concrete"),
+           deco("ToolRoof", [9.25, 3.1, 80], [5.5, 0.2, 6.8], "#4a4640", "Metal"),
+           solid("ToolRack", [11.5, 1.0, 79], [0.8, 2.0, 2.4], "#556070", "Metal"),
+           solid("ToolBench", [9.2, 0.45, 82.4], [2.2, 0.9, 0.8], "#6b4a2b", "Wood"),
+           ia.point_light("ToolLamp", [9.2, 2.7, 80], "#ffd9a0", active=True),
            deco("Exit", [0, 2.5, 106.4], [4, 5, 0.2], "#1a1a1a"),
            lamp("Lamp6", [0, 0, 103], "#ff7050", 2.0, 10, post=False)]
     return {"name": "Env", "active": False, "children": ch}
@@ -363,7 +374,7 @@ def episode():
          "components": [{"type": "SpecialEventHandler", "waveprefs": "E4_Wave"}]},
         wave_cinematic(),
         {"name": "SpawnPoints", "children": [ia.node("Spawn0", [-4.5, 0, 86]), ia.node("Spawn1", [1.5, 0, 86]),
-                                              ia.node("Spawn2", [10.5, 0, 83])]},
+                                              ia.node("Spawn2", [-9.5, 0, 81.5])]},
         {"name": "EndPoint", "tag": "EndPoint", "layer": "Trigger", "position": [0, 2, 102.0], "active": False,
          "components": [{"type": "BoxCollider", "isTrigger": True, "size": [24, 4, 4]}]}]}
 
@@ -386,7 +397,9 @@ def agents():
             path("Path3", [0, 0, 0], [[4, 0, 78], [4, 0, 88], [-1, 0, 88], [-1, 0, 78]]),
             zombie("Zombie0", [-10.5, 0, -5.5], 90, K + "Zombie_0", "Zombies/Path1"),
             zombie("Zombie1", [5, 0, 36], 180, K + "Zombie_1", "Zombies/Path2", 2),
-            zombie("Zombie2", [4, 0, 88], 180, K + "Zombie_2", "Zombies/Path3", 1)]}]}
+            path("Path4", [0, 0, 0], [[8, 0, 78.2], [10.5, 0, 78.2], [10.5, 0, 81.3], [8, 0, 81.3]]),
+            zombie("Zombie2", [4, 0, 88], 180, K + "Zombie_2", "Zombies/Path3", 1),
+            zombie("Zombie3", [10.5, 0, 81.3], 180, K + "Zombie_3", "Zombies/Path4", 3)]}]}
 
 
 def monsters():
@@ -470,8 +483,15 @@ def playthrough_last():
            "timeout": 15})
     s.kill("Env/Agents/Brute0", 2, gun=magnum, timeout=1)
     s.add({"expect_field": {"target": "PlayerManager", "field": "IsDead", "equals": False}})
+    # The tool room's keeper and its box of rounds.
+    s.walk((4.5, 80), run=False, limit=5)
+    s.add({"until": {"expect_distance": {"target": s.base + "Env/Agents/Zombies/Zombie3", "to": "Player", "max": 8}},
+           "timeout": 10})
+    s.kill("Env/Agents/Zombies/Zombie3", 2, gun=magnum, timeout=2)
+    s.walk((7.8, 80), (10.3, 81.6), run=False, limit=5).interact("Env/Interactables/AmmoPistol1")
+    s.add({"frames": 2}, {"expect_store": {"key": "E4_Ammo_2", "equals": 1}})
     # The wave key on the foreman's bench, round the press and the conveyor's end.
-    s.walk((-1.5, 76), (-5.2, 75.9), (-8.7, 78), run=False, limit=5)
+    s.walk((7.8, 80), (4.5, 80), (-1.5, 76), (-5.2, 75.9), (-8.7, 78), run=False, limit=5)
     s.interact("Env/Interactables/WaveKey", close="Canvas/KeyPanel/Box/Close")
     s.add({"expect_active": {"target": s.base + "WaveTrigger", "value": True}})
     s.add({"press": "1"}, {"wait": 0.8},
@@ -490,8 +510,8 @@ def playthrough_last():
     s.look([0, 0, 1]).walk((0, 99), run=False, limit=5).through([0, 0, 1], 0.5)
     s.until_active("Canvas/EpisodeCompletePanel", True, 5)
     final_checks(s, 5, 3)
-    s.write(f"episode{E}_last.json", {"comment": "Episode 4, level 3: the factory hall, a zombie, the wave key on the "
-                                                "foreman's bench and the wave it calls, the brute, the loading bay "
+    s.write(f"episode{E}_last.json", {"comment": "Episode 4, level 3: the factory hall, a zombie, the brute, the tool "
+                                                "room's keeper and rounds, the wave key on the foreman's bench and the wave it calls, the brute, the loading bay "
                                                 "door and out."})
 
 
