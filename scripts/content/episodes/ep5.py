@@ -170,7 +170,7 @@ def env():
 
     # Level 0: the village lane. Hedges beyond the road, cottages on the right, the well.
     ch += [wall("Hedge", -12, -10, -10.2, 16, 2.2, "#24361f", "Leaves"),
-           house("House0", 5, -9, 12, -1, "#6e5a48", door=("W", -6, -4)),
+           house("House0", 5, -9, 12, -1, "#6e5a48", door=("N", 7, 9)),
            solid("Oven", [11.3, 0.7, -2.2], [1.2, 1.4, 1.4], "#5a4a40", "Brick"),
            solid("Counter", [8.2, 0.45, -8.3], [2.4, 0.9, 0.8], "#6b4a2b", "Wood"),
            ia.point_light("House0Lamp", [8.5, 2.6, -5], "#ffc27a", active=True),
@@ -252,12 +252,14 @@ def zombies():
          path("Path3", [0, 0, 0], [[0, 0, 52], [0, 0, 66], [5, 0, 66.2], [-4, 0, 66.8]]),
          path("Path4", [0, 0, 0], [[6.8, 0, -6.8], [10.2, 0, -6.8], [10.2, 0, -3.5], [6.8, 0, -3.5]]),
          path("Path5", [0, 0, 0], [[-1.5, 0, 41], [3, 0, 43.5], [3, 0, 35.5], [-1.5, 0, 33.5]]),
+         path("Path6", [0, 0, 0], [[-7, 0, 15.5], [-7, 0, 11.5], [-5.5, 0, 11.5], [-5.5, 0, 15.5]]),
          zombie("Zombie0", [3, 0, 14], 180, K + "Zombie_0", "Env/Zombies/Path0", 2),
          zombie("Zombie1", [3, 0, 38], 180, K + "Zombie_1", "Env/Zombies/Path1", 2),
          zombie("Zombie2", [-4.5, 0, 45], 180, K + "Zombie_2", "Env/Zombies/Path2"),
          zombie("Zombie3", [0, 0, 66], 180, K + "Zombie_3", "Env/Zombies/Path3", 1),
          zombie("Zombie4", [10.2, 0, -6.8], 270, K + "Zombie_4", "Env/Zombies/Path4", 1),
-         zombie("Zombie5", [3, 0, 43.5], 180, K + "Zombie_5", "Env/Zombies/Path5", 1)]
+         zombie("Zombie5", [3, 0, 43.5], 180, K + "Zombie_5", "Env/Zombies/Path5", 1),
+         zombie("Zombie6", [-7, 0, 15.5], 180, K + "Zombie_6", "Env/Zombies/Path6", 1)]
     return {"name": "Zombies", "children": z}
 
 
