@@ -11,7 +11,7 @@ Three levels along +z between the outer walls (x -12..12):
   1  the churchyard (z 18..46): graves, yews, the crypt whose fuse box and lever drain it and lift
      its gate on the door key; the wave key on a grave.
   2  the church (z 46..82): pews, pillars, the altar and the locked chest, the vestry door to the
-     bell tower and the way out.
+     bell tower (the sexton shut in behind it) and the way out.
 Every wall and obstacle is on the "Obstacle" layer, which blocks the enemies' sight.
 """
 import importlib.util
@@ -253,13 +253,16 @@ def zombies():
          path("Path4", [0, 0, 0], [[6.8, 0, -6.8], [10.2, 0, -6.8], [10.2, 0, -3.5], [6.8, 0, -3.5]]),
          path("Path5", [0, 0, 0], [[-1.5, 0, 41], [3, 0, 43.5], [3, 0, 35.5], [-1.5, 0, 33.5]]),
          path("Path6", [0, 0, 0], [[-7, 0, 15.5], [-7, 0, 11.5], [-5.5, 0, 11.5], [-5.5, 0, 15.5]]),
+         path("Path7", [0, 0, 0], [[-6, 0, 74.6], [6, 0, 74.6]]),
          zombie("Zombie0", [3, 0, 14], 180, K + "Zombie_0", "Env/Zombies/Path0", 2),
          zombie("Zombie1", [3, 0, 38], 180, K + "Zombie_1", "Env/Zombies/Path1", 2),
          zombie("Zombie2", [-4.5, 0, 45], 180, K + "Zombie_2", "Env/Zombies/Path2"),
          zombie("Zombie3", [0, 0, 66], 180, K + "Zombie_3", "Env/Zombies/Path3", 1),
          zombie("Zombie4", [10.2, 0, -6.8], 270, K + "Zombie_4", "Env/Zombies/Path4", 1),
          zombie("Zombie5", [3, 0, 43.5], 180, K + "Zombie_5", "Env/Zombies/Path5", 1),
-         zombie("Zombie6", [-7, 0, 15.5], 180, K + "Zombie_6", "Env/Zombies/Path6", 1)]
+         zombie("Zombie6", [-7, 0, 15.5], 180, K + "Zombie_6", "Env/Zombies/Path6", 1),
+         # The sexton, shut in the vestry behind the locked door.
+         zombie("Zombie7", [6, 0, 74.6], 270, K + "Zombie_7", "Env/Zombies/Path7", 0)]
     return {"name": "Zombies", "children": z}
 
 
