@@ -390,7 +390,7 @@ def agents():
         {"template": "agent_melee", "name": "Brute0", "position": [0, 0, 92], "rotation": [0, 180, 0],
          "components": [{"type": "AIAgent", "PlayerPrefValue": "E4_Agent_2"}]},
         {"template": "companion", "name": "Companion", "position": [-5.5, 1, 72], "rotation": [0, 180, 0]},
-        # Zombies: one in the office, one among the containers, one in the hall.
+        # Zombies: one in the office, two in the loading yard, two in the hall.
         {"name": "Zombies", "children": [
             path("Path1", [0, 0, 0], [[-10.5, 0, -5.5], [-7, 0, -5.5], [-7, 0, -8], [-10.5, 0, -8]]),
             path("Path2", [0, 0, 0], [[-5, 0, 28], [5, 0, 30], [5, 0, 36], [-5, 0, 36]]),
@@ -398,8 +398,11 @@ def agents():
             zombie("Zombie0", [-10.5, 0, -5.5], 90, K + "Zombie_0", "Zombies/Path1"),
             zombie("Zombie1", [5, 0, 36], 180, K + "Zombie_1", "Zombies/Path2", 2),
             path("Path4", [0, 0, 0], [[8, 0, 78.2], [10.5, 0, 78.2], [10.5, 0, 81.3], [8, 0, 81.3]]),
+            path("Path5", [0, 0, 0], [[10.5, 0, 38.9], [2.5, 0, 38.9]]),
             zombie("Zombie2", [4, 0, 88], 180, K + "Zombie_2", "Zombies/Path3", 1),
-            zombie("Zombie3", [10.5, 0, 81.3], 180, K + "Zombie_3", "Zombies/Path4", 3)]}]}
+            zombie("Zombie3", [10.5, 0, 81.3], 180, K + "Zombie_3", "Zombies/Path4", 3),
+            # A driver walks the yard fence, past the weather note.
+            zombie("Zombie4", [10.5, 0, 38.9], 270, K + "Zombie_4", "Zombies/Path5", 1)]}]}
 
 
 def monsters():
@@ -490,14 +493,14 @@ def playthrough_last():
     s.kill("Env/Agents/Zombies/Zombie3", 2, gun=magnum, timeout=2)
     s.walk((7.8, 80), (10.3, 81.6), run=False, limit=5).interact("Env/Interactables/AmmoPistol1")
     s.add({"frames": 2}, {"expect_store": {"key": "E4_Ammo_2", "equals": 1}})
-    # The wave key on the foreman's bench, round the press and the conveyor's end.
-    s.walk((7.8, 80), (4.5, 80), (-1.5, 76), (-5.2, 75.9), (-8.7, 78), run=False, limit=5)
+    # The wave key on the foreman's bench, between the press and the conveyor's end.
+    s.walk((7.8, 80), (4.5, 80), (-1.5, 75), (-5.2, 75), (-5.2, 76.8), (-8.7, 78), run=False, limit=6)
     s.interact("Env/Interactables/WaveKey", close="Canvas/KeyPanel/Box/Close")
     s.add({"expect_active": {"target": s.base + "WaveTrigger", "value": True}})
     s.add({"press": "1"}, {"wait": 0.8},
           {"expect_field": {"target": "WeaponManager", "field": "WeaponSelected", "equals": 0}})
     s.heal()
-    s.walk((-5.2, 75.9), (-1.5, 76), (0, 76.5), run=False, limit=5)
+    s.walk((-5.2, 76.8), (-5.2, 75), (-1.5, 75), (0, 76.5), run=False, limit=6)
     s.add({"until": {"expect_field": {"target": "GamePlayHandler", "field": "WaveStarted", "equals": True}}, "timeout": 3},
           {"wait": 3.2})
     wave_fight(s)
