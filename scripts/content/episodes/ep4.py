@@ -326,6 +326,8 @@ def env():
            machine("Lathe0", (-8, 84), (3.5, 1.6, 2)), machine("Lathe1", (8, 86), (3.5, 1.6, 2)),
            solid("Conveyor", [-3.5, 0.5, 80], [1.2, 1.0, 8], "#3b3b3b", "Metal"),
            solid("Bench", [-10.5, 0.45, 78], [2.0, 0.9, 1.2], "#6b4a2b", "Wood"),
+           # The foreman's lamp over his bench, so the red key shows from the hall's door.
+           ia.point_light("BenchLamp", [-10.5, 2.4, 78], "#ffb0a0", active=True),
            deco("PipeHigh0", [0, 6.5, 80], [0.5, 0.5, 24], "#7a7f82", "Metal"),
            deco("PipeHigh1", [-6, 6.2, 80], [0.4, 0.4, 24], "#7a3f32", "Rust"),
            ia.point_light("HallLamp0", [0, 5.5, 76], "#c8e0ff", active=True),
