@@ -255,6 +255,7 @@ def zombies():
          path("Path6", [0, 0, 0], [[-7, 0, 15.5], [-7, 0, 11.5], [-5.5, 0, 11.5], [-5.5, 0, 15.5]]),
          path("Path7", [0, 0, 0], [[-6, 0, 74.6], [6, 0, 74.6]]),
          path("Path8", [0, 0, 0], [[9.5, 0, 68], [9.5, 0, 55]]),
+         path("Path9", [0, 0, 0], [[-5.5, 0, 32.5], [-5.5, 0, 25]]),
          zombie("Zombie0", [3, 0, 14], 180, K + "Zombie_0", "Env/Zombies/Path0", 2),
          zombie("Zombie1", [3, 0, 38], 180, K + "Zombie_1", "Env/Zombies/Path1", 2),
          zombie("Zombie2", [-4.5, 0, 45], 180, K + "Zombie_2", "Env/Zombies/Path2"),
@@ -265,7 +266,8 @@ def zombies():
          # The sexton, shut in the vestry behind the locked door.
          zombie("Zombie7", [6, 0, 74.6], 270, K + "Zombie_7", "Env/Zombies/Path7", 0),
          # A mourner walks the right aisle, between the pillars and the windows.
-         zombie("Zombie8", [9.5, 0, 68], 180, K + "Zombie_8", "Env/Zombies/Path8", 1)]
+         zombie("Zombie8", [9.5, 0, 68], 180, K + "Zombie_8", "Env/Zombies/Path8", 1),
+         zombie("Zombie9", [-5.5, 0, 32.5], 180, K + "Zombie_9", "Env/Zombies/Path9", 1)]
     return {"name": "Zombies", "children": z}
 
 
