@@ -40,7 +40,7 @@ def interactables(objects, e):
     # Yard: ammo and medic box by the gate, the code in the pump house, the chest by the hall.
     place(objects, "AmmoPistol", [-5.5, 0.3, 15])
     place(objects, "MedicBox", [3, 0.3, -3])
-    place(objects, "Diamond", [19.0, 0.4, 1.6])
+    place(objects, "Diamond", [19.0, 0.95, 1.6])
     place(objects, "Journal0", [-6.2, 0.95, 17.5])
     place(objects, "Chest", [9, 0, 25], rotation=[0, 180, 0])
     place(objects, "DiamondInChest", [9, 0.35, 25])
@@ -428,7 +428,8 @@ def level0(s):
 def level1(s):
     s.mark("level 1: the pump hall")
     s.skip_cinematic("Level1Intro")
-    s.kill("Env/Agents/Brute0")
+    s.add({"press": "1"}, {"wait": 0.8})  # the pistol in hand, its clip full
+    s.kill("Env/Agents/Brute0", 6)
     s.kill("Env/Zombies/Zombie2")
     s.kill("Env/Zombies/Zombie3")
     s.walk((-2.5, 35.4), run=False).interact("Env/Interactables/Journal1", close="Canvas/JournalPanel/Box/Close")
