@@ -11,7 +11,8 @@ brute, two zombies; the fuse on the bench in the workshop off the right wall, wh
 the fuse box and the lever on the left wall drain the flooded sluice and lift its gate) ->
 checkpoint 1 behind the gate -> the filter beds (the red-tagged wave key in the valve house off the
 right wall, a zombie there, sets the wave trigger up between the basins) ->
-checkpoint 2 at the outflow door -> the outflow hall (two riflemen, the door key by the office) ->
+the pump control room off the left wall (a zombie, rounds and a medic box) -> checkpoint 2 at the
+outflow door -> the outflow hall (two riflemen, the door key by the office) ->
 the locked door -> the end point.
 """
 import json
@@ -81,11 +82,11 @@ def interactables(objects, e):
         p["position"] = pos
     place(objects, "Rat", [-9.5, 0.12, 2])
     # One more box of pistol rounds and one more medic box on the way to the outflow door.
-    objects["children"].append(ix.box("AmmoPistol1", [4.5, 0.3, 90.5], [0.5, 0.3, 0.3], "#c8a040", tag="Ammo",
+    objects["children"].append(ix.box("AmmoPistol1", [-18.6, 1.05, 91.2], [0.5, 0.3, 0.3], "#c8a040", tag="Ammo",
                                       layer="Interactable", active=False, components=[
                                           {"type": "AmmoHandler", "WeaponId": 0, "AmmosPrefsName": "E2_Ammo_2",
                                            "Ammos": 24, "Name": "Pistol"}]))
-    objects["children"].append(ix.box("MedicBox1", [-4.5, 0.3, 91], [0.5, 0.4, 0.4], "#e0e0e0", tag="Medi",
+    objects["children"].append(ix.box("MedicBox1", [-18.6, 1.1, 93.4], [0.5, 0.4, 0.4], "#e0e0e0", tag="Medi",
                                       layer="Interactable", active=False, components=[
                                           {"type": "MedicBoxHandler", "Amount": 1, "MedicPrefName": "E2_Medic_1",
                                            "Name": "Medic Box"}]))
@@ -120,7 +121,8 @@ def shell():
     mid = (Z_MAX + Z_MIN) / 2
     return [
         lk.floor("Ground", [0, -0.5, mid], [24, 1, length], "#4b4a46", "Concrete"),
-        lk.wall("WallLeft", [-12.5, 3, mid], [1, 6, length], BRICK, "Brick"),
+        # The doorway into the pump control room.
+        lk.side_wall("WallLeft", -12.5, Z_MIN, Z_MAX, [(92.5, 2.4)], 6, colour=BRICK, material="Brick"),
         # Doorways into the chlorine store, the workshop and the valve house.
         lk.side_wall("WallRight", 12.5, Z_MIN, Z_MAX, [(-2, 2.4), (50.5, 2.4), (68.5, 2.4)], 6, colour=BRICK,
                      material="Brick"),
@@ -230,6 +232,12 @@ def filter_beds():
         lk.pipe_run("ValvePipe", [14, 0.6, 65.6], 6.5, 0.3, "x", RUST, "Rust"),
         lk.lamp("ValveLamp", [18, 3.1, 69.5], "#ff9a7a", 1.8, 7, post=False),
         lk.lamp("ValveDoorLamp", [11.4, 3.6, 68.5], "#ffc880", 1.4, 5, post=False),
+        # The pump control room off the left wall: spare rounds and a medic box on the desk.
+        lk.annex("ControlRoom", -12, -20, 89, 95.4, colour=CONCRETE, floor_colour="#55524c"),
+        lk.solid("ControlDesk", [-18.8, 0.45, 92.3], [1.2, 0.9, 3.4], "#56606a", "Metal"),
+        lk.deco("ControlPanel", [-19.9, 2, 92.3], [0.1, 1.2, 3], "#2d4e6e", "Plastic"),
+        lk.lamp("ControlLamp", [-17, 3.1, 92.3], "#c8f0ff", 1.8, 7, post=False),
+        lk.lamp("ControlDoorLamp", [-11.4, 3.6, 92.5], "#ffc880", 1.4, 5, post=False),
     ])
 
 
@@ -265,6 +273,8 @@ def zombies():
         lk.path("Path3", [0, 0, 0], [[15, 0, 50], [16, 0, 58], [15, 0, 52.5]]),
         lk.zombie("Zombie5", [16, 0, 58], "E2_Zombie_5", "Env/Zombies/Path3", node=1),
         lk.zombie("Zombie6", [17.5, 0, 67], "E2_Zombie_6", yaw=-90),
+        lk.path("Path4", [0, 0, 0], [[-14.5, 0, 90.2], [-16.8, 0, 90.2], [-16.8, 0, 94.4], [-14.5, 0, 94.4]]),
+        lk.zombie("Zombie7", [-16.8, 0, 94.4], "E2_Zombie_7", "Env/Zombies/Path4", node=2),
     ])
 
 
@@ -460,12 +470,14 @@ def level2(s):
     s.walk((13.5, 68.5), (9, 68.5), (3, 71), (0, 77.5), run=False)
     s.add({"until": {"expect_field": {"target": "GamePlayHandler", "field": "WaveStarted", "equals": True}}, "timeout": 3},
           {"wait": 3.2})
-    s.wave(placed=7)
+    s.wave(placed=8)
     s.add({"until": {"expect_active": {"target": s.base + "WaveTrigger/Blockers/Exit", "value": False}}, "timeout": 3},
           {"wait": 5.5})
-    s.walk((4.5, 89.2), run=False).interact("Env/Interactables/AmmoPistol1")
-    s.walk((-4.5, 89.7), run=False).interact("Env/Interactables/MedicBox1")
-    s.walk((0, 94.5)).through([0, 0, 1])
+    # The pump control room off the left wall: its zombie from the doorway, then the desk.
+    s.walk((-4.5, 92.5), (-11, 92.5), run=False).kill("Env/Zombies/Zombie7")
+    s.walk((-17.4, 91.2), run=False).interact("Env/Interactables/AmmoPistol1")
+    s.walk((-17.4, 93.4), run=False).interact("Env/Interactables/MedicBox1")
+    s.walk((-11, 92.5), (-4.5, 92.5), (0, 94.5)).through([0, 0, 1])
     return s
 
 

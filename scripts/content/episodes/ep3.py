@@ -8,7 +8,8 @@
 
 The way: the courtyard between the blocks (two zombies, the chest and its code on a bench; the
 laundry through the right-hand wall, a zombie and a diamond) -> checkpoint 0 at the gate to the
-back alley (the cat's cinematic) -> the alley (a zombie) and the ramp up to the low roof (two
+back alley (the cat's cinematic) -> the alley (a zombie; the bike cellar through the left-hand
+wall, a zombie and the shotgun rounds) and the ramp up to the low roof (two
 zombies; the fuse in the stair hut, where a zombie waits; the fuse box and the lever by the left
 wall lift the hatch gate at the foot of the ramp to the high roof; the red-tagged wave key) -> the
 high roof, where the wave comes between the blockers -> checkpoint 1 -> the door key in the pigeon
@@ -48,7 +49,7 @@ def interactables(objects, e):
     place(objects, "DiamondInChest", [9, 0.35, 18])
     # Alley.
     place(objects, "Journal1", [-9, 0.3, 33])
-    place(objects, "AmmoShotgun", [4, 0.3, 24.5])
+    place(objects, "AmmoShotgun", [-18.5, 0.3, 30])
     # Low roof.
     place(objects, "Journal2", [3, a + 0.3, 40.5])
     place(objects, "Fuse", [10.8, a + 0.3, 50.2])
@@ -121,7 +122,7 @@ def shell():
     mid = (Z_MAX + Z_MIN) / 2
     return [
         lk.floor("Ground", [0, -0.5, mid], [24, 1, length], "#3e3d3a", "Asphalt"),
-        lk.wall("WallLeft", [-12.5, 7, mid], [1, 14, length], BRICK, "Brick"),
+        lk.side_wall("WallLeft", -12.5, Z_MIN, Z_MAX, [(34.4, 2.0)], 14, colour=BRICK, material="Brick"),
         lk.side_wall("WallRight", 12.5, Z_MIN, Z_MAX, [(-4, 2.2)], 14, colour=BRICK, material="Brick"),
         lk.wall("WallBack", [0, 7, Z_MIN - 0.5], [26, 14, 1], BRICK, "Brick"),
         lk.wall("WallEnd", [0, 7, Z_MAX + 0.5], [26, 14, 1], BRICK, "Brick"),
@@ -178,6 +179,12 @@ def alley():
         lk.ramp("RampUp", 8, 3, 26, 0, 36, ROOF_A + 0.1),
         lk.wall("WallRampRail", [9.7, 1.2, 31], [0.2, 2.4, 10], "#3a3a3a", "Metal"),
         lk.lamp("AlleyLamp", [0, 4, 29], "#ffc880", 1.8, 9, post=False),
+        # The bike cellar through the left-hand wall: the shotgun rounds by its far wall.
+        lk.annex("BikeCellar", -12, -19.5, 27, 35.4, height=3.4, colour=CONCRETE, floor_colour="#4a4a48"),
+        lk.solid("BikeRack", [-15.5, 0.4, 27.6], [3, 0.8, 0.4], "#6b7075", "Metal"),
+        lk.crate("Crate5", [-18.6, 0.5, 34.3], size=1.0),
+        lk.lamp("CellarLamp", [-16, 2.9, 31], "#ffd0a0", 1.6, 7, post=False),
+        lk.lamp("CellarDoorLamp", [-11.4, 3.4, 34.4], "#ffc880", 1.4, 5, post=False),
     ])
 
 
@@ -245,6 +252,8 @@ def zombies():
         lk.path("Path2", [0, 0, 0], [[14.5, 0, -7], [17, 0, -7], [17, 0, -2], [14.5, 0, -2]]),
         lk.zombie("Zombie6", [17, 0, -2], "E3_Zombie_6", "Env/Zombies/Path2", node=2),
         lk.zombie("Zombie7", [10.4, a, 51.6], "E3_Zombie_7", yaw=-90),
+        lk.path("Path3", [0, 0, 0], [[-14.5, 0, 29], [-17, 0, 29], [-17, 0, 33], [-14.5, 0, 33]]),
+        lk.zombie("Zombie8", [-17, 0, 33], "E3_Zombie_8", "Env/Zombies/Path3", node=2),
     ])
 
 
@@ -326,9 +335,11 @@ def level1(s):
     s.add({"frames": 2}, {"click": "Canvas/CinematicPanel/Skip"},
           {"until": {"expect_active": {"target": "Player", "value": True}}, "timeout": 3})
     s.kill("Env/Zombies/Zombie2")
-    s.walk((4, 25.8), run=False).interact("Env/Interactables/AmmoShotgun")
     s.walk((-8, 31.7), run=False).interact("Env/Interactables/Journal1", close="Canvas/JournalPanel/Box/Close")
-    s.walk((5, 25), (8, 25), (8, 36.5), run=False)
+    # The bike cellar: its zombie from the doorway, then the shotgun rounds.
+    s.walk((-9.8, 33.9), (-13.6, 34.3), run=False).kill("Env/Zombies/Zombie8")
+    s.walk((-17.3, 30), run=False).interact("Env/Interactables/AmmoShotgun")
+    s.walk((-13.6, 34.3), (-8.5, 33.9), (5, 25), (8, 25), (8, 36.5), run=False)
     s.kill("Env/Zombies/Zombie3")
     s.kill("Env/Zombies/Zombie4")
     s.walk((8.6, 38.5), run=False).interact("WeaponPickup", close="Canvas/PickedGunPanel/Box/Close")
@@ -348,7 +359,7 @@ def level1(s):
     s.walk((0, 71.5), run=False)
     s.add({"until": {"expect_field": {"target": "GamePlayHandler", "field": "WaveStarted", "equals": True}}, "timeout": 3},
           {"wait": 3.2})
-    s.wave(placed=8)
+    s.wave(placed=9)
     s.add({"until": {"expect_active": {"target": s.base + "WaveTrigger/Blockers/Exit", "value": False}}, "timeout": 3},
           {"wait": 5.5})
     s.walk((0, 83.5)).through([0, 0, 1])
