@@ -6,7 +6,7 @@
                                           for interactables_ep2.json, which takes `interactables` below)
 
 The way: the yard (a rifleman by the hall, two zombies, the chest and its code; the chlorine store
-off the right wall with a diamond and a zombie) -> checkpoint 0 at the hall door -> the pump hall (a
+and the meter room off the right wall, each with a zombie, a diamond in one, a medic box in the other) -> checkpoint 0 at the hall door -> the pump hall (a
 brute, two zombies; the fuse on the bench in the workshop off the right wall, where a zombie waits;
 the fuse box and the lever on the left wall drain the flooded sluice and lift its gate) ->
 checkpoint 1 behind the gate -> the filter beds (the red-tagged wave key in the valve house off the
@@ -40,7 +40,7 @@ def interactables(objects, e):
     place = lk.place
     # Yard: ammo and medic box by the gate, the code in the pump house, the chest by the hall.
     place(objects, "AmmoPistol", [-5.5, 0.3, 15])
-    place(objects, "MedicBox", [3, 0.3, -3])
+    place(objects, "MedicBox", [19.0, 0.95, 26.5])
     place(objects, "Diamond", [19.0, 0.95, 1.6])
     place(objects, "Journal0", [-6.2, 0.95, 17.5])
     place(objects, "Chest", [9, 0, 25], rotation=[0, 180, 0])
@@ -123,8 +123,8 @@ def shell():
         lk.floor("Ground", [0, -0.5, mid], [24, 1, length], "#4b4a46", "Concrete"),
         # The doorway into the pump control room.
         lk.side_wall("WallLeft", -12.5, Z_MIN, Z_MAX, [(92.5, 2.4)], 6, colour=BRICK, material="Brick"),
-        # Doorways into the chlorine store, the workshop and the valve house.
-        lk.side_wall("WallRight", 12.5, Z_MIN, Z_MAX, [(-2, 2.4), (50.5, 2.4), (68.5, 2.4)], 6, colour=BRICK,
+        # Doorways into the chlorine store, the meter room, the workshop and the valve house.
+        lk.side_wall("WallRight", 12.5, Z_MIN, Z_MAX, [(-2, 2.4), (21, 2.4), (50.5, 2.4), (68.5, 2.4)], 6, colour=BRICK,
                      material="Brick"),
         lk.wall("WallBack", [0, 3, Z_MIN - 0.5], [26, 6, 1], BRICK, "Brick"),
         lk.wall("WallEnd", [0, 3, Z_MAX + 0.5], [26, 6, 1], BRICK, "Brick"),
@@ -188,6 +188,12 @@ def yard():
         lk.crate("Crate8", [15, 0.5, -6.2], size=1.0),
         lk.lamp("StoreLamp", [18, 3.1, 0.5], "#d8f0c8", 1.8, 7, post=False),
         lk.lamp("StoreDoorLamp", [11.4, 3.6, -2], "#ffc880", 1.4, 5, post=False),
+        # The meter room beside the chest: the first-aid box on its shelf.
+        lk.annex("MeterRoom", 12, 20.5, 18.5, 28.5, colour=BRICK, material="Brick", floor_colour="#55524c"),
+        lk.solid("MeterShelf", [19.6, 0.3, 26.5], [1.2, 0.6, 1.6], "#56606a", "Metal"),
+        lk.deco("Meters", [20.45, 1.8, 22.5], [0.1, 1.2, 4], "#3c5a6a", "Metal"),
+        lk.lamp("MeterLamp", [18, 3.1, 24], "#e8f0ff", 1.8, 7, post=False),
+        lk.lamp("MeterDoorLamp", [11.4, 3.6, 21], "#ffc880", 1.4, 5, post=False),
     ])
 
 
@@ -275,6 +281,8 @@ def zombies():
         lk.zombie("Zombie6", [17.5, 0, 67], "E2_Zombie_6", yaw=-90),
         lk.path("Path4", [0, 0, 0], [[-14.5, 0, 90.2], [-16.8, 0, 90.2], [-16.8, 0, 94.4], [-14.5, 0, 94.4]]),
         lk.zombie("Zombie7", [-16.8, 0, 94.4], "E2_Zombie_7", "Env/Zombies/Path4", node=2),
+        lk.path("Path5", [0, 0, 0], [[15, 0, 20.5], [17.5, 0, 20.5], [17.5, 0, 26.5], [15, 0, 26.5]]),
+        lk.zombie("Zombie8", [17.5, 0, 26.5], "E2_Zombie_8", "Env/Zombies/Path5", node=2),
     ])
 
 
@@ -419,9 +427,8 @@ def level0(s):
     s.mark("level 0: the intake yard")
     s.kill("Env/Zombies/Zombie0")
     s.kill("Env/Zombies/Zombie1")
-    s.walk((2.8, -4.4), run=False).interact("Env/Interactables/MedicBox")
     # The chlorine store off the right wall: its zombie from the doorway, then the diamond on the shelf.
-    s.walk((10.5, -2), (13.8, -2), run=False).kill("Env/Zombies/Zombie4")
+    s.walk((2.8, -4.4), (10.5, -2), (13.8, -2), run=False).kill("Env/Zombies/Zombie4")
     s.walk((17.8, 1.2), run=False).interact("Env/Interactables/Diamond")
     s.walk((13.5, -2), (10, -2), (-1, 2), (0.2, 8), (-1.5, 13.6), (-4.2, 15), run=False)
     s.interact("Env/Interactables/AmmoPistol")
@@ -431,6 +438,10 @@ def level0(s):
     s.walk((2, 21), (9, 23.4), run=False).interact("Env/Interactables/Chest")
     s.code("305")
     s.add({"wait": 2.8}).interact("Env/Interactables/DiamondInChest")
+    # The meter room beside the chest: its zombie from the doorway, then the first-aid box.
+    s.walk((10.5, 21), (13.8, 21), run=False).kill("Env/Zombies/Zombie8")
+    s.walk((17.8, 26.2), run=False).interact("Env/Interactables/MedicBox")
+    s.walk((13.8, 21), (10.5, 21), run=False)
     s.walk((0, 28.5)).through([0, 0, 1])
     return s
 
@@ -470,7 +481,7 @@ def level2(s):
     s.walk((13.5, 68.5), (9, 68.5), (3, 71), (0, 77.5), run=False)
     s.add({"until": {"expect_field": {"target": "GamePlayHandler", "field": "WaveStarted", "equals": True}}, "timeout": 3},
           {"wait": 3.2})
-    s.wave(placed=8)
+    s.wave(placed=9)
     s.add({"until": {"expect_active": {"target": s.base + "WaveTrigger/Blockers/Exit", "value": False}}, "timeout": 3},
           {"wait": 5.5})
     # The pump control room off the left wall: its zombie from the doorway, then the desk.

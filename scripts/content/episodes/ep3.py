@@ -7,7 +7,8 @@
                                           which takes `interactables` below)
 
 The way: the courtyard between the blocks (two zombies, the chest and its code on a bench; the
-laundry through the right-hand wall, a zombie and a diamond) -> checkpoint 0 at the gate to the
+laundry through the right-hand wall, a zombie and a diamond; the bin store through the left-hand
+wall, a zombie and a box of rounds) -> checkpoint 0 at the gate to the
 back alley (the cat's cinematic) -> the alley (a zombie; the bike cellar through the left-hand
 wall, a zombie and the shotgun rounds) and the ramp up to the low roof (two
 zombies; the fuse in the stair hut, where a zombie waits; the fuse box and the lever by the left
@@ -43,7 +44,7 @@ def interactables(objects, e):
     # Courtyard.
     place(objects, "MedicBox", [3, 0.3, -3])
     place(objects, "Diamond", [18.6, 1.2, -1.5])
-    place(objects, "AmmoPistol", [-6, 0.3, 8])
+    place(objects, "AmmoPistol", [-18.6, 1.05, 13.2])
     place(objects, "Journal0", [6.5, 0.5, 6])
     place(objects, "Chest", [9, 0, 18], rotation=[0, 180, 0])
     place(objects, "DiamondInChest", [9, 0.35, 18])
@@ -122,7 +123,7 @@ def shell():
     mid = (Z_MAX + Z_MIN) / 2
     return [
         lk.floor("Ground", [0, -0.5, mid], [24, 1, length], "#3e3d3a", "Asphalt"),
-        lk.side_wall("WallLeft", -12.5, Z_MIN, Z_MAX, [(34.4, 2.0)], 14, colour=BRICK, material="Brick"),
+        lk.side_wall("WallLeft", -12.5, Z_MIN, Z_MAX, [(11, 2.2), (34.4, 2.0)], 14, colour=BRICK, material="Brick"),
         lk.side_wall("WallRight", 12.5, Z_MIN, Z_MAX, [(-4, 2.2)], 14, colour=BRICK, material="Brick"),
         lk.wall("WallBack", [0, 7, Z_MIN - 0.5], [26, 14, 1], BRICK, "Brick"),
         lk.wall("WallEnd", [0, 7, Z_MAX + 0.5], [26, 14, 1], BRICK, "Brick"),
@@ -166,6 +167,12 @@ def courtyard():
         lk.solid("FoldingTable", [18.6, 0.45, -1.5], [1.2, 0.9, 1.4], "#6b4a2b", "Wood"),
         lk.lamp("LaundryLamp", [17, 3.2, -3], "#e8f0ff", 1.8, 8, post=False),
         lk.lamp("LaundryDoorLamp", [11.4, 3.6, -4], "#ffc880", 1.4, 5, post=False),
+        # The bin store through the left-hand wall: a box of rounds on the shelf.
+        lk.annex("BinStore", -12, -19.5, 8, 14.5, colour=CONCRETE, floor_colour="#4a4a48"),
+        lk.solid("BinShelf", [-18.8, 0.45, 13.2], [1.2, 0.9, 1.6], "#6b4a2b", "Wood"),
+        lk.barrel("Bin2", [-18.6, 0, 8.8]), lk.barrel("Bin3", [-17.6, 0, 8.8]),
+        lk.lamp("BinLamp", [-16, 3.1, 11], "#ffd0a0", 1.6, 7, post=False),
+        lk.lamp("BinDoorLamp", [-11.4, 3.6, 11], "#ffc880", 1.4, 5, post=False),
     ])
 
 
@@ -254,6 +261,10 @@ def zombies():
         lk.zombie("Zombie7", [10.4, a, 51.6], "E3_Zombie_7", yaw=-90),
         lk.path("Path3", [0, 0, 0], [[-14.5, 0, 29], [-17, 0, 29], [-17, 0, 33], [-14.5, 0, 33]]),
         lk.zombie("Zombie8", [-17, 0, 33], "E3_Zombie_8", "Env/Zombies/Path3", node=2),
+        lk.path("Path4", [0, 0, 0], [[-14.5, 0, 10], [-16.5, 0, 10], [-16.5, 0, 13.2], [-14.5, 0, 13.2]]),
+        lk.zombie("Zombie9", [-16.5, 0, 13.2], "E3_Zombie_9", "Env/Zombies/Path4", node=2),
+        lk.path("Path5", [0, 0, 0], [[-8, b, 95.5], [4, b, 95.5]]),
+        lk.zombie("Zombie10", [-8, b, 95.5], "E3_Zombie_10", "Env/Zombies/Path5"),
     ])
 
 
@@ -319,7 +330,10 @@ def level0(s):
     # The laundry through the right-hand wall: its zombie from the doorway, then the diamond.
     s.walk((10.3, -4), (13.6, -4), run=False).kill("Env/Zombies/Zombie6")
     s.walk((17.2, -1.5), run=False).interact("Env/Interactables/Diamond")
-    s.walk((13.5, -4), (10, -4), (-4.6, 8), run=False).interact("Env/Interactables/AmmoPistol")
+    # The bin store through the left-hand wall: its zombie from the doorway, then the rounds.
+    s.walk((13.5, -4), (10, -4), (-4.6, 11), (-13.6, 11), run=False).kill("Env/Zombies/Zombie9")
+    s.walk((-17.4, 13), run=False).interact("Env/Interactables/AmmoPistol")
+    s.walk((-13.6, 11), (-4.6, 11), run=False)
     s.walk((6.5, 4.6), run=False).interact("Env/Interactables/Journal0", close="Canvas/JournalPanel/Box/Close")
     s.walk((9, 16.3), run=False).interact("Env/Interactables/Chest")
     s.code("640")
@@ -359,7 +373,7 @@ def level1(s):
     s.walk((0, 71.5), run=False)
     s.add({"until": {"expect_field": {"target": "GamePlayHandler", "field": "WaveStarted", "equals": True}}, "timeout": 3},
           {"wait": 3.2})
-    s.wave(placed=9)
+    s.wave(placed=11)
     s.add({"until": {"expect_active": {"target": s.base + "WaveTrigger/Blockers/Exit", "value": False}}, "timeout": 3},
           {"wait": 5.5})
     s.walk((0, 83.5)).through([0, 0, 1])
@@ -371,6 +385,7 @@ def level2(s):
     s.skip_cinematic("Level2Intro")
     s.add({"press": "1"}, {"wait": 0.8})
     s.kill("Env/Zombies/Zombie5")
+    s.kill("Env/Zombies/Zombie10")
     s.walk((5.5, 89.5), (9.3, 89.5), run=False).interact("Env/Interactables/DoorKey", close="Canvas/KeyPanel/Box/Close")
     s.walk((5.5, 89.5), (-6, 92.6), run=False).interact("Env/Interactables/Journal3", close="Canvas/JournalPanel/Box/Close")
     s.walk((0, 96.2), run=False).interact("Env/Interactables/DoorWall/Door")
