@@ -265,6 +265,8 @@ def zombies():
         lk.zombie("Zombie9", [-16.5, 0, 13.2], "E3_Zombie_9", "Env/Zombies/Path4", node=2),
         lk.path("Path5", [0, 0, 0], [[-8, b, 95.5], [4, b, 95.5]]),
         lk.zombie("Zombie10", [-8, b, 95.5], "E3_Zombie_10", "Env/Zombies/Path5"),
+        lk.path("Path6", [0, 0, 0], [[6, b, 64], [-4, b, 64], [-4, b, 68], [6, b, 68]]),
+        lk.zombie("Zombie11", [6, b, 64], "E3_Zombie_11", "Env/Zombies/Path6"),
     ])
 
 
@@ -370,10 +372,11 @@ def level1(s):
     s.walk((-3, 56.6), run=False).interact("Env/Interactables/MedicBox1")
     s.heal()
     s.walk((-5.5, 46), (-9.25, 46), (-9.25, 59), (-9.25, 62.5), run=False)
+    s.kill("Env/Zombies/Zombie11")  # on the high roof, by the top of the ramp
     s.walk((0, 71.5), run=False)
     s.add({"until": {"expect_field": {"target": "GamePlayHandler", "field": "WaveStarted", "equals": True}}, "timeout": 3},
           {"wait": 3.2})
-    s.wave(placed=11)
+    s.wave(placed=12)
     s.add({"until": {"expect_active": {"target": s.base + "WaveTrigger/Blockers/Exit", "value": False}}, "timeout": 3},
           {"wait": 5.5})
     s.walk((0, 83.5)).through([0, 0, 1])
