@@ -283,8 +283,8 @@ def zombies():
         lk.zombie("Zombie7", [-16.8, 0, 94.4], "E2_Zombie_7", "Env/Zombies/Path4", node=2),
         lk.path("Path5", [0, 0, 0], [[15, 0, 20.5], [17.5, 0, 20.5], [17.5, 0, 26.5], [15, 0, 26.5]]),
         lk.zombie("Zombie8", [17.5, 0, 26.5], "E2_Zombie_8", "Env/Zombies/Path5", node=2),
-        lk.path("Path6", [0, 0, 0], [[-3.5, 0, 58], [-3.5, 0, 61.5], [-9.5, 0, 60.5]]),
-        lk.zombie("Zombie9", [-9.5, 0, 60.5], "E2_Zombie_9", "Env/Zombies/Path6", node=2),
+        lk.path("Path6", [0, 0, 0], [[-10.6, 0, 33.5], [-10.6, 0, 42.5]]),
+        lk.zombie("Zombie9", [-10.6, 0, 33.5], "E2_Zombie_9", "Env/Zombies/Path6"),
     ])
 
 
@@ -455,15 +455,14 @@ def level1(s):
     s.kill("Env/Agents/Brute0", 6)
     s.kill("Env/Zombies/Zombie2")
     s.kill("Env/Zombies/Zombie3")
+    s.kill("Env/Zombies/Zombie9")  # along the left wall, behind the first pump
     s.walk((-2.5, 35.4), run=False).interact("Env/Interactables/Journal1", close="Canvas/JournalPanel/Box/Close")
     # The workshop off the right wall: its zombie from the doorway, then the bench.
     s.walk((4.5, 41), (5.2, 48.5), (11, 50.5), (13.8, 50.5), run=False).kill("Env/Zombies/Zombie5")
     s.walk((17.4, 53.4), run=False).interact("Env/Interactables/AmmoShotgun")
     s.walk((17.4, 55.5), run=False).interact("Env/Interactables/Fuse", close="Canvas/FusePanel/Box/Close")
     s.walk((17.4, 57.3), run=False).interact("WeaponPickup", close="Canvas/PickedGunPanel/Box/Close")
-    # The zombie by the fuse box, from the workshop's doorway.
-    s.walk((14, 51.5), (11, 50.5), run=False).kill("Env/Zombies/Zombie9")
-    s.walk((2.5, 55.8), (-10.3, 58), run=False).interact("Env/Interactables/FuseBox")
+    s.walk((14, 51.5), (11, 50.5), (2.5, 55.8), (-10.3, 58), run=False).interact("Env/Interactables/FuseBox")
     s.walk((-10.3, 61.4), run=False).interact("Env/Interactables/Lever")
     s.add({"wait": 12.5})
     s.walk((0, 61.5), run=False).through([0, 0, 1], 1.6)
