@@ -216,6 +216,7 @@ def hall():
         lk.lamp("WorkshopDoorLamp", [11.4, 3.6, 50.5], "#ffc880", 1.4, 5, post=False),
         lk.lamp("HallLamp0", [0, 5.2, 36], "#ffe2b0", 1.6, 10, post=False),
         lk.lamp("HallLamp1", [0, 5.2, 58], "#ffe2b0", 1.6, 10, post=False),
+        lk.lamp("FuseBoxLamp", [-10.8, 3.4, 59.8], "#ffd07a", 1.6, 6, post=False),  # over the box and the lever
         lk.crate("Crate3", [4.5, 0.6, 57]),
         lk.barrel("Barrel2", [-6, 0, 62.6]),
     ] + roof_beams)

@@ -219,6 +219,7 @@ def low_roof():
         lk.ramp("RampHigh", -9.25, 4.5, 48, a + 0.1, 60, ROOF_B + 0.1),
         lk.wall("WallRamp", [-6.8, a + 3, 53.75], [0.4, 6, 12.5], CONCRETE),
         lk.lamp("RoofLamp", [4, a + 3.5, 42], "#ffe2b0", 1.6, 10, post=False),
+        lk.lamp("FuseBoxLamp", [-10.8, a + 3.2, 41.5], "#ffd07a", 1.6, 6, post=False),  # over the box and the lever
         # The stair hut against the right-hand wall, the hatch fuse inside.
         lk.hut("StairHut", 7, 12, 47, 53, a, 50, colour=BRICK_DARK, material="Brick"),
         lk.lamp("HutLamp", [10, a + 2.3, 50], "#ffe2b0", 1.6, 5, post=False),
