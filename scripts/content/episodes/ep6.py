@@ -3,7 +3,6 @@
 interactables and its playthrough scripts.
 
     scripts/content/episodes/ep6.py                (writes episode6.json and the playthroughs)
-    scripts/content/episodes/ep6.py --wave-order   (plays the run to find the wave's release order)
     scripts/content/interactables.py               (writes interactables_ep6.json with this layout)
 
 Level 0 is the ward wing (a corridor between wards), level 1 the courtyard, the wave arena, level 2
@@ -202,6 +201,20 @@ def kill(target, near=9.0, timeout=25, shots=3, at=None, seen=False):
     return steps
 
 
+HEAD = "Hips/Spine/Chest/Neck/Head"
+
+
+def fight(until, tags="Zombie", near=12.0, timeout=120, wait=30):
+    """Fight what comes, as a player does whatever order it comes in: wait until one is within
+    `near`, turn to the nearest one's head and pull the trigger, again and again until `until`
+    holds. The gun reloads itself when the clip runs dry."""
+    return [{"repeat": {"steps": [
+        {"until": {"expect_near": {"tag": tags, "within": near}}, "timeout": wait},
+        {"look_at": {"nearest": tags, "within": near, "at": HEAD}},
+        {"axis": {"name": "Fire", "value": 1, "for": 0.05}},
+        {"frames": 1}], "until": until, "timeout": timeout}}]
+
+
 def step_into(direction, seconds=1.0):
     """Face along the direction and walk forward into a trigger that takes the player away."""
     return [{"look_at": {"direction": list(direction)}}, {"walk": {"axis": "Vertical", "value": 1, "for": seconds}}]
@@ -253,33 +266,6 @@ def completion(e, completed, kills, diamonds):
             {"expect_record": {"path": f"ES[{e}].EnemiesKilledInEachEpisode", "equals": kills}},
             {"expect_record": {"path": f"ES[{e}].DiamondsInEachEpisode", "equals": diamonds}},
             {"expect_log_prefix": "Game Saved Data"}]
-
-
-def wave_order(first_run_with_order, prefix, names, binary="build/dev/apps/ninenights/ninenights"):
-    """Finds the order the wave releases its copies in for the playthrough's seed and route, by
-    playing the run up to each kill and watching which copy comes out next. Run again when the
-    route or the enemies' random draws change (ep6.py --wave-order, ep8.py --wave-order)."""
-    import re
-    import subprocess
-    import tempfile
-    order = []
-    with tempfile.TemporaryDirectory() as tmp:
-        for _ in names:
-            doc = first_run_with_order(order)
-            rest = [n for n in names if n not in order]
-            for _ in range(80):
-                doc["steps"].append({"frames": 15})
-                doc["steps"] += [{"expect_active": {"target": prefix + n, "value": False}} for n in rest]
-            script = Path(tmp) / "order.json"
-            script.write_text(json.dumps(doc))
-            data = Path(tmp) / f"data{len(order)}"
-            out = subprocess.run([str(ROOT / binary), "--headless", "--script", str(script), "--data-dir", str(data)],
-                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, cwd=ROOT).stdout
-            found = re.search(r"FAIL step (\d+) \(expect_active\)", out)
-            if not found:
-                raise SystemExit(f"no copy came out after {order}")
-            order.append(doc["steps"][int(found.group(1)) - 1]["expect_active"]["target"][len(prefix):])
-    return order
 
 
 def write_playthrough(e, first, last, resume):
@@ -534,11 +520,7 @@ def last_level():
              {"expect_log_count": {"text": "content error", "count": 0}}])
 
 
-# The order the wave releases its copies in, for this seed and this route.
-WAVE_ORDER = ["Zombie3", "Zombie4", "Zombie2", "Zombie1", "Zombie5", "Zombie0"]
-
-
-def first_run(order=WAVE_ORDER, probe=False):
+def first_run():
     steps = enter_from_menu() + [{"expect_field": {"target": "GameManager", "field": "EpisodeSelected", "equals": 6}}]
     steps += skip_cinematic()
     # The wards: two of them come down the corridor.
@@ -560,16 +542,9 @@ def first_run(order=WAVE_ORDER, probe=False):
     steps += [{"until": {"expect_field": {"target": "GamePlayHandler", "field": "WaveStarted", "equals": True}}, "timeout": 3},
               {"expect_field": {"target": "GamePlayHandler", "field": "TotalEnemiesInWave", "equals": 6}},
               {"until": {"expect_active": {"target": "Player/Recoil/PlayerCam", "value": True}}, "timeout": 5}]
-    # They come out one by one, each shot as it closes in. Which copy comes next follows the seed
-    # and everything drawn before (found by playing the run; see WAVE_ORDER).
-    for n, name in enumerate(order):
-        steps += kill(W + name, near=10, timeout=30, seen=True)
-        if n in (2, 4):
-            steps += reload()
-    if probe:
-        return {"seed": 6, "record": {"EpisodeCompleted": 6}, "steps": steps}
-    steps += [{"until": {"expect_store": {"key": "E6_Wave", "equals": 1}}, "timeout": 3},
-              {"until": {"expect_field": {"target": "GamePlayHandler", "field": "WaveStarted", "equals": False}}, "timeout": 8}]
+    # They come out one by one, in the order the seed draws: the nearest is shot as it closes in.
+    steps += fight({"expect_store": {"key": "E6_Wave", "equals": 1}}, near=10)
+    steps += [{"until": {"expect_field": {"target": "GamePlayHandler", "field": "WaveStarted", "equals": False}}, "timeout": 8}]
     steps += reload() + walk((-4.8, 37.2), run=False) + take(I + "Journal2", JOURNAL_CLOSE)
     steps += walk((0, 50), (0, 55.5)) + step_into((0, 0, 1), 1.2)
     steps += [{"until": {"expect_field": {"target": "GameManager", "field": "LevelSelected", "equals": 2}}, "timeout": 3}]
@@ -590,12 +565,6 @@ def resume_run():
             "seed": 6, "steps": steps}
 
 
-def first_run_with_order(order):
-    return first_run(order, probe=True)
-
-
-if __name__ == "__main__" and sys.argv[1:] == ["--wave-order"]:
-    print(wave_order(first_run_with_order, W, [f"Zombie{i}" for i in range(6)]))
-elif __name__ == "__main__":
+if __name__ == "__main__":
     write(E, level())
     write_playthrough(E, first_run(), {"steps": last_level()}, resume_run())
