@@ -170,7 +170,8 @@ def level():
             "components": [{"type": "BoxCollider", "size": [26, 4, 4]}, {"type": "SpecialEventHandler", "waveprefs": "E7_Wave"}],
             "override": {"Blockers/Entry": {"scale": [26, 6, 1]}, "Blockers/Exit": {"scale": [26, 6, 1]}}}
     starts = {"name": "PlayerStarts", "children": [
-        {"name": "Level0", "position": [0, 1, -4.0], "rotation": [0, 0, 0]},
+        # Turned a little towards the riflemen: the monster's marker far down the line stays off the crosshair.
+        {"name": "Level0", "position": [0, 1, -4.0], "rotation": [0, 20, 0]},
         {"name": "Level1", "position": [0, 1, 66.0], "rotation": [0, 0, 0]},
         {"name": "Level2", "position": [0, 1, 104.5], "rotation": [0, 0, 0]}]}
     triggers = {"name": "LevelTriggers", "children": [
