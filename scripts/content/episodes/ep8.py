@@ -196,12 +196,13 @@ def level():
          "components": [{"type": "EnemyManager", "EnemypreFab": ["ep8_straggler", "ep8_runner"], "posToIns": "LevelTriggers/LT3/Stragglers",
                          "TimeOfDelay": 24}]},
         {"name": "Clock", "components": [{"type": "GameTimer", "finalcountdown": 150, "TimerUI": "LevelTriggers/LT3/ClockCanvas/Time"}]},
+        # The clock and what it asks, left of the pause button.
         {"name": "ClockCanvas", "components": [{"type": "Canvas", "referenceResolution": [1280, 720], "sortOrder": 3}],
          "children": [{"name": "Label", "components": [
-             {"type": "RectLayout", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0], "anchoredPosition": [0, 56], "size": [420, 26]},
-             {"type": "Text", "text": "REACH THE GATE BEFORE THE CLOCK RUNS OUT", "fontSize": 18, "alignment": "MiddleCenter", "color": "#ffd0b0"}]},
+             {"type": "RectLayout", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0], "anchoredPosition": [-250, 56], "size": [400, 26]},
+             {"type": "Text", "text": "REACH THE GATE BEFORE IT RUNS OUT", "fontSize": 18, "alignment": "MiddleCenter", "color": "#ffd0b0"}]},
                       {"name": "Time", "components": [
-             {"type": "RectLayout", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0], "anchoredPosition": [0, 12], "size": [220, 44]},
+             {"type": "RectLayout", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0], "anchoredPosition": [-250, 12], "size": [220, 44]},
              {"type": "Text", "text": "02:30", "fontSize": 34, "alignment": "MiddleCenter", "color": "#ff8a5a"}]}]}]
     starts = {"name": "PlayerStarts", "children": [
         {"name": "Level0", "position": [0, 1, 118.5], "rotation": BACK},
