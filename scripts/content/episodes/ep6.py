@@ -433,7 +433,7 @@ def level():
     env.append(lamp("ExitLamp", [0, 3.4, 102], "#60ff90", 1.6, 9))
     env.append(visual("ExitSign", [0, 3.0, 96.35], [1.4, 0.4, 0.05], "#208040", "Plastic", emission="#20c060"))
 
-    # Zombies: two roam the wards, two more the courtyard's edge before the wave; in the back
+    # Zombies: three roam the wards, two more the courtyard's edge before the wave; in the back
     # wing two stand in the dark until they see someone.
     env.append({"name": "Zombies", "children": [
         path("WardPath", [[0, 0, 8], [0, 0, 27]]),
@@ -441,7 +441,10 @@ def level():
         zombie(E, 0, [0, 0, 20], 180, "Env/Zombies/WardPath"),
         zombie(E, 1, [7, 0, 8], 0, "Env/Zombies/WardPathB", node=1),
         zombie(E, 2, [-1.0, 0, 74], 180),
-        zombie(E, 3, [-6.5, 0, 90.5], 90)]})
+        zombie(E, 3, [-6.5, 0, 90.5], 90),
+        # One paces ward C between the beds and the door.
+        path("WardPathC", [[-7, 0, 25], [-7, 0, 17]]),
+        zombie(E, 4, [-7, 0, 24], 180, "Env/Zombies/WardPathC")]})
 
     wave = {"template": "wave_trigger", "name": "WaveTrigger", "position": [0, 2, 40], "active": False,
             "components": [{"type": "BoxCollider", "size": [24, 4, 4]}, {"type": "SpecialEventHandler", "waveprefs": "E6_Wave"}],
@@ -514,7 +517,7 @@ def last_level():
             walk((-4, 87), (0, 87), (0, 94.4)) + take(I + "DoorWall/Door") +
             [{"until": {"expect_field": {"target": "DoorInteraction@" + I + "DoorWall/Door", "field": "isOpen", "equals": True}}, "timeout": 6},
              {"wait": 1}] +
-            walk((0, 103)) + completion(6, 7, kills=10, diamonds=20) +
+            walk((0, 103)) + completion(6, 7, kills=11, diamonds=20) +
             [{"expect_store": {"key": "E6_Door_0", "equals": 1}},
              {"expect_record": {"path": "ES[6].levelsCompleted", "equals": 3}},
              {"expect_log_count": {"text": "content error", "count": 0}}])
@@ -531,7 +534,8 @@ def first_run():
     steps += walk((-5, 4.5), (0, 4.5), (3.6, 4.5), run=False) + kill(Z + "Zombie1", near=30) + reload()
     steps += walk((5, 5.2), (7.2, 6.2), run=False) + take(I + "AmmoPistol")
     steps += walk((5, 4.5), (1.5, 4.5), (0.8, 10.0), run=False) + take(I + "MedicBox")
-    steps += walk((0, 20.5), (-5, 20.5), (-7.4, 25.4), run=False) + take(I + "Diamond")
+    steps += walk((0, 20.5), (-3.2, 20.5), run=False) + kill(Z + "Zombie4", near=12)
+    steps += walk((-5, 20.5), (-7.4, 25.4), run=False) + take(I + "Diamond")
     steps += walk((-5, 20.5), (0, 20.5), (5, 20.5), (9.6, 25.6), run=False) + take(I + "Journal1", JOURNAL_CLOSE)
     steps += [{"press": "Heal"}, {"wait": 1}]
     # Through the checkpoint into the courtyard: the wave.

@@ -182,7 +182,10 @@ def level():
         P.zombie(E, 0, [3, 0, 100], 0, "Env/Zombies/StreetPath", node=2),
         P.zombie(E, 1, [6, 0, 90], 180, "Env/Zombies/PorchPath", node=1),
         P.zombie(E, 2, [1.0, 0, 27], 0),
-        P.zombie(E, 3, [-6.5, 0, 13], 0)]})
+        P.zombie(E, 3, [-6.5, 0, 13], 0),
+        # One walks the road between the shop and the garage.
+        P.path("RoadPath", [[2, 0, 25], [-2, 0, 20]]),
+        P.zombie(E, 4, [2, 0, 25], 180, "Env/Zombies/RoadPath")]})
 
     wave = {"template": "wave_trigger", "name": "WaveTrigger", "position": [0, 2, 62], "rotation": BACK, "active": False,
             "components": [{"type": "BoxCollider", "size": [24, 4, 4]}, {"type": "SpecialEventHandler", "waveprefs": "E8_Wave"}],
@@ -253,7 +256,8 @@ def road_out():
             [{"expect_field": {"target": "GameManager", "field": "LevelSelected", "equals": 2}}] +
             walk((0, 38)) + kill(Z + "Zombie2", near=14, timeout=15) + reload() +
             walk((-3, 33), (-4.5, 30.5), (-7.4, 30.8), run=False) + take(I + "Fuse", "Canvas/FusePanel/Box/Close") +
-            walk((-4.5, 30.5), (0, 28), (5.2, 24)) + take(I + "FuseBox") +
+            walk((-4.5, 30.5), run=False) + kill(Z + "Zombie4", near=14, timeout=20) +
+            walk((0, 28), (5.2, 24)) + take(I + "FuseBox") +
             [{"until": {"expect_store": {"key": "E8_Power_0", "equals": 1}}, "timeout": 3}] +
             walk((5.2, 20), run=False) + take(I + "Lever") +
             [{"until": {"expect_store": {"key": "E8_Water_0", "equals": 1}}, "timeout": 16}, {"wait": 3}] +
@@ -281,7 +285,7 @@ def last_level():
             [{"expect_field": {"target": "EnemyDirection@" + I + "DoorWall/Door", "field": "IsIndicatorOffTheScreen", "equals": True}}] +
             [{"until": {"expect_field": {"target": "DoorInteraction@" + I + "DoorWall/Door", "field": "isOpen", "equals": True}}, "timeout": 6},
              {"wait": 1}] +
-            walk((0, -3.5)) + P.completion(8, 9, kills=9, diamonds=20) +
+            walk((0, -3.5)) + P.completion(8, 9, kills=10, diamonds=20) +
             [{"expect_store": {"key": "E8_Door_0", "equals": 1}},
              {"expect_record": {"path": "ES[8].levelsCompleted", "equals": 3}},
              {"expect_log_count": {"text": "content error", "count": 0}}])
