@@ -311,7 +311,11 @@ def first_run():
               {"expect_field": {"target": "GamePlayHandler", "field": "TotalEnemiesInWave", "equals": 4}},
               {"until": {"expect_active": {"target": "Player/Recoil/PlayerCam", "value": True}}, "timeout": 5}]
     # Zombies hunt at once, riflemen shoot from across the square: whichever is nearest is shot.
-    steps += P.fight({"expect_store": {"key": "E8_Wave", "equals": 1}}, tags=["Zombie", "Rifleman"], near=22)
+    # Halfway through, a breath and the syringe (it refuses while the player is unhurt).
+    tags = ["Zombie", "Rifleman"]
+    steps += P.fight({"expect_field": {"target": "GamePlayHandler", "field": "EnemiesKilledInWave", "equals": 2}}, tags=tags, near=22)
+    steps += [{"press": "Heal"}, {"wait": 1}]
+    steps += P.fight({"expect_store": {"key": "E8_Wave", "equals": 1}}, tags=tags, near=22)
     steps += [{"until": {"expect_field": {"target": "GamePlayHandler", "field": "WaveStarted", "equals": False}}, "timeout": 8}]
     steps += reload() + walk((-5.3, 58.2), run=False) + take(I + "MedicBox")
     steps += walk((0, 50), (0, 46)) + P.step_into((0, 0, -1), 1.2)
