@@ -56,7 +56,7 @@ JOURNALS = [
      ("Timetable", "The last train left on the sixth night. It did not arrive.")],
     [("The ninth night", "It ends where it began. The last chest opens with {code}."),
      ("Letter home", "If you read this, keep going. Do not wait for morning."),
-     ("Map", "The way out is through the locked door at the end of the road."),
+     ("Map", "The way out is the locked gate at the end of the road; the key is in the garage. Past the bus a clock starts: reach the gate before it runs out. The stragglers never stop coming."),
      ("Dawn", "The sky turned grey and then white. We are still here.")],
 ]
 PICTURE_COLOURS = [(120, 60, 40), (60, 90, 120), (70, 110, 70), (110, 90, 50), (90, 60, 110),
