@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ContentLocator.h"
+#include "ThreadCpu.h"
 #include "Registration.h"
 #include "engine/content/ContentRoot.h"
 #include "engine/content/ContentScenes.h"
@@ -135,12 +136,16 @@ struct Game {
     }
 };
 
-void Report(benchmark::State& state, const std::vector<double>& frames, const engine::FrameTimings& sum, int n) {
+void Report(benchmark::State& state, const std::vector<double>& frames, double cpu, const engine::FrameTimings& sum,
+            int n) {
     double total = 0;
     for (double f : frames) total += f;
     const double perFrame = total / static_cast<double>(frames.size());
+    const double cpuPerFrame = cpu / static_cast<double>(frames.size());
     state.counters["ms_per_frame"] = perFrame;
+    state.counters["cpu_ms_per_frame"] = cpuPerFrame;
     if (n > 0) state.counters["us_per_zombie"] = perFrame * 1000.0 / n;
+    if (n > 0) state.counters["cpu_us_per_zombie"] = cpuPerFrame * 1000.0 / n;
     const double k = 1.0 / static_cast<double>(frames.size());
     state.counters["physics_ms"] = sum.physics * k;
     state.counters["scripts_ms"] = sum.scripts * k;
@@ -166,14 +171,17 @@ void BM_GameHorde(benchmark::State& state) {
     if (n > 0) g.AddHorde(n);
     std::vector<double> frames;
     engine::FrameTimings sum;
+    double cpu = 0;
     for (auto _ : state) {
         if (g.health) g.health->CurrentHealth = g.health->MaxHealth;
         const auto a = Clock::now();
+        const double c = bench::ThreadCpuMs();
         g.runtime->Frame(kFrame);
+        cpu += bench::ThreadCpuMs() - c;
         frames.push_back(Ms(Clock::now() - a));
         Accumulate(sum, g.runtime->Timings());
     }
-    Report(state, frames, sum, n);
+    Report(state, frames, cpu, sum, n);
     int chasing = 0;
     for (auto* zm : g.zombies) chasing += zm->currentState.Get() == static_cast<game::State*>(zm->ChaseState.Get()) ? 1 : 0;
     int killed = 0;
@@ -195,14 +203,17 @@ void BM_Episode(benchmark::State& state) {
     Game g(static_cast<int>(state.range(0)));
     std::vector<double> frames;
     engine::FrameTimings sum;
+    double cpu = 0;
     for (auto _ : state) {
         if (g.health) g.health->CurrentHealth = g.health->MaxHealth;
         const auto a = Clock::now();
+        const double c = bench::ThreadCpuMs();
         g.runtime->Frame(kFrame);
+        cpu += bench::ThreadCpuMs() - c;
         frames.push_back(Ms(Clock::now() - a));
         Accumulate(sum, g.runtime->Timings());
     }
-    Report(state, frames, sum, 0);
+    Report(state, frames, cpu, sum, 0);
     int enemies = 0;
     engine::World::Current().ForEachObject([&](engine::SceneObject& o) {
         if (o.ActiveInHierarchy() && o.GetComponent<game::AIHealth>()) ++enemies;
