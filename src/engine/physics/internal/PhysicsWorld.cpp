@@ -287,12 +287,14 @@ void PhysicsWorld::UpdatePose(Proxy& p) {
     p.rot = p.controller ? Quat(1.0f, 0.0f, 0.0f, 0.0f) : orot;
     static constexpr Vec3 kAxes[3] = {Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1)};
     p.axisDir = p.rot * kAxes[std::clamp(p.params.direction, 0, 2)];
-    // Written in place: setWorldTransform also bumps a revision at the far end of `co` (one more
-    // line per moved collider) that only Bullet's world reads, for the colliders in it.
-    if (p.inDynamics)
+    // Bullet's pose of a collider outside its world is only read by some queries: written when
+    // one asks (a crowd's hit boxes are mostly boxes, which need none of it).
+    if (p.inDynamics) {
         p.co.setWorldTransform(ToBt(p.pos, p.rot));
-    else
-        p.co.getWorldTransform() = ToBt(p.pos, p.rot);
+        p.coStale = false;
+    } else {
+        p.coStale = true;
+    }
     p.posed = true;
 }
 
@@ -309,7 +311,7 @@ void PhysicsWorld::PlaceInTree(Proxy& p) {
         vol = btDbvtVolume::FromMM(ToBt(p.boundsMin), ToBt(p.boundsMax));
     } else {
         btVector3 mn, mx;
-        p.shape->getAabb(p.co.getWorldTransform(), mn, mx);
+        p.shape->getAabb(p.CoPose(), mn, mx);
         vol = btDbvtVolume::FromMM(mn, mx);
     }
     if (p.leaf && p.tree != tree) RemoveFromTree(p);
@@ -416,7 +418,7 @@ void PhysicsWorld::SyncProxy(Proxy& p, bool force, bool checkParams) {
         // scale stay (a change of either rebuilt the body above).
         const bool fixedInBody = p.onBodyObject && Same(c.center_, centerBefore);
         if (p.childIndex >= 0 && !fixedInBody) {
-            const btTransform local = BodyTransformFromObject(*p.body).inverse() * p.co.getWorldTransform();
+            const btTransform local = BodyTransformFromObject(*p.body).inverse() * p.CoPose();
             if (!SameTransform(local, p.localInBody)) {
                 p.localInBody = local;
                 p.body->compound.updateChildTransform(p.childIndex, local, true);
@@ -463,6 +465,7 @@ void PhysicsWorld::DetachProxy(Proxy& p) {
 
 void PhysicsWorld::AddStaticObject(Proxy& p) {
     if (p.inDynamics) return;
+    p.CoPose();  // Bullet reads it from now on
     p.co.setCollisionShape(p.shape.get());
     if (p.controller) {
         p.co.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -493,7 +496,7 @@ void PhysicsWorld::DropPairs(const Proxy& p) {
 Bounds PhysicsWorld::ProxyBounds(const Proxy& p) const {
     if (!p.shape) return {};
     btVector3 mn, mx;
-    p.shape->getAabb(p.co.getWorldTransform(), mn, mx);
+    p.shape->getAabb(p.CoPose(), mn, mx);
     return {ToVec(mn), ToVec(mx)};
 }
 
@@ -646,7 +649,7 @@ void PhysicsWorld::RebuildBody(BodyEntry& b) {
         solid.push_back(p);
         const float v = std::max(ShapeVolume(*p), 1e-9f);
         volume += v;
-        weighted += ToVec(objInv * p->co.getWorldTransform().getOrigin()) * v;
+        weighted += ToVec(objInv * p->CoPose().getOrigin()) * v;
     }
     if (rb.automaticCenterOfMass_) {
         b.com = volume > 0.0f ? weighted / volume : Vec3(0.0f);
@@ -658,7 +661,7 @@ void PhysicsWorld::RebuildBody(BodyEntry& b) {
     const btTransform comInv = comT.inverse();
     while (b.compound.getNumChildShapes() > 0) b.compound.removeChildShapeByIndex(b.compound.getNumChildShapes() - 1);
     for (Proxy* p : solid) {
-        p->localInBody = comInv * p->co.getWorldTransform();
+        p->localInBody = comInv * p->CoPose();
         p->childIndex = b.compound.getNumChildShapes();
         b.compound.addChildShape(p->localInBody, p->shape.get());
     }

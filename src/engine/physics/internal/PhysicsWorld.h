@@ -103,7 +103,17 @@ struct alignas(64) Proxy {
     size_t triggerSlot = ~size_t(0);  // in PhysicsWorld::triggers_ while in a trigger tree
     btDbvtNode* tightLeaf = nullptr;  // triggers: leaf in PhysicsWorld::triggerBounds_
 
-    btCollisionObject co;  // world pose of the collider frame and the shape; user pointer = this
+    // World pose of the collider frame and the shape; user pointer = this. Outside Bullet's world
+    // (a body's part, a trigger) the pose is written when first read after a move: CoPose().
+    mutable btCollisionObject co;
+    mutable bool coStale = false;
+    const btTransform& CoPose() const {
+        if (coStale) {
+            co.getWorldTransform() = ToBt(pos, rot);
+            coStale = false;
+        }
+        return co.getWorldTransform();
+    }
 
     btTransform localInBody;    // collider frame in the body's centre-of-mass frame
     std::unique_ptr<btCollisionShape> shape;
