@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <unistd.h>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -50,6 +52,7 @@ struct Game {
     std::vector<game::ZombieManager*> zombies;
     engine::SceneObject* player = nullptr;
     game::PlayerHealth* health = nullptr;
+    std::string data;  // the store's directory
 
     // episode < 0: the gameplay scene as a fresh store opens it; else as it opens with `episode`
     // the highest one unlocked (the one it then plays).
@@ -64,7 +67,8 @@ struct Game {
         ninenights::RegisterAllTypes();
         runtime = std::make_unique<engine::Runtime>();
         runtime->Scenes().SetSource(&scenes);
-        const std::string data = (fs::temp_directory_path() / "nn-bench-game").string();
+        // One store per process: runs side by side (a before and an after) do not share it.
+        data = (fs::temp_directory_path() / ("nn-bench-game-" + std::to_string(getpid()))).string();
         fs::remove_all(data);
         ninenights::InstallServices(*runtime, {.headless = true, .dataDir = data, .adOverrides = {}, .silent = true},
                                     nlohmann::ordered_json::object());
@@ -82,6 +86,8 @@ struct Game {
     ~Game() {
         ninenights::ShutdownServices(*runtime);
         runtime.reset();
+        std::error_code ec;
+        fs::remove_all(data, ec);
     }
     static game::PlayerManager* FindPlayerManager() {
         game::PlayerManager* found = nullptr;
