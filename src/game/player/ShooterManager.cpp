@@ -179,6 +179,7 @@ void ShooterManager::OnFirstFrame() {
     GunAudio = Object().GetComponent<engine::AudioSource>();
     HandAnim = Object().GetComponent<engine::AnimationController>();
     OriginPos = Transform().LocalPosition();
+    originRot_ = Transform().LocalRotation();
 }
 
 void ShooterManager::OnFrame() {
@@ -420,6 +421,7 @@ void ShooterManager::checkIronSight() {
         if (PlayerManager* pm = PM.Get()) pm->IsAim = false;
         engine::Log::Info("Iron SIght is Not active");
         if (cam) engine::CameraTweens::FieldOfView(*cam, IronSightZoomOut, 0.4f).SetUnscaled(false);
+        engine::Tweens::LocalRotate(Transform(), originRot_, IronSightTime);
         // A completion acts only if the sight is still in the state it was moving to: a quick second
         // press must not let a stale movement show or hide the scope.
         engine::Tweens::LocalMove(Transform(), OriginPos, IronSightTime).OnComplete([self, sniper] {
@@ -430,6 +432,7 @@ void ShooterManager::checkIronSight() {
         engine::Log::Info("Iron SIght is active");
         if (PlayerManager* pm = PM.Get()) pm->IsAim = true;
         if (cam) engine::CameraTweens::FieldOfView(*cam, IronSightZoom, 0.4f).SetUnscaled(false);
+        engine::Tweens::LocalRotate(Transform(), engine::Quat(1.0f, 0.0f, 0.0f, 0.0f), IronSightTime);
         engine::Tweens::LocalMove(Transform(), IronSightPos, IronSightTime).OnComplete([self, sniper] {
             if (!self || !sniper || !self.Get()->IronSightActive) return;
             ZoomInOut::ShowScope(true);
@@ -443,6 +446,7 @@ void ShooterManager::RestIronSigfht() {
     if (engine::Camera* cam = mainCam.Get())
         engine::CameraTweens::FieldOfView(*cam, IronSightZoomOut, 0.4f).SetUnscaled(false);
     engine::Tweens::LocalMove(Transform(), OriginPos, IronSightTime).SetUnscaled(false);
+    engine::Tweens::LocalRotate(Transform(), originRot_, IronSightTime).SetUnscaled(false);
 }
 
 }  // namespace game

@@ -95,6 +95,9 @@ private:
     void SetTexts();
     int Slot() const;
     bool aimedSinceEnable_ = false;
+    // The gun's turn at the hip (content sets it so its side reads); aimed it turns straight, so the
+    // sight lines up with the screen's centre.
+    engine::Quat originRot_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace game

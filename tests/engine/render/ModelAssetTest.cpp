@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/content/ContentRoot.h"
 #include "engine/core/Log.h"
@@ -114,4 +119,61 @@ TEST(ModelAsset, LevelPropsStandOnTheirOriginAtTheDocumentedSize) {
             }
         }
     }
+}
+
+// A shipped skinned mesh follows the bones of the template that wears it: every joint is an object
+// under the renderer's parent, and the joint's bind pose is that bone's rest place in the template.
+// A bone moved or renamed in the template without regenerating the mesh would leave it in the air
+// (a missing bone keeps the bind pose silently), which only a look at the game would show.
+TEST(ModelAsset, ShippedSkinnedMeshesSitOnTheirTemplatesBones) {
+    struct Worn {
+        const char* mesh;
+        const char* templateFile;
+    };
+    const Worn worn[] = {{"meshes/monster_pelt.gltf", "content/templates/monster.json"}};
+    ContentRoot::Set("content");
+    CaptureSink log;
+    MeshLibrary lib;
+    for (const Worn& w : worn) {
+        SCOPED_TRACE(w.mesh);
+        const uint32_t id = lib.Resolve(w.mesh);
+        ASSERT_NE(id, MeshLibrary::kPlaceholder);
+        const MeshData& m = lib.Get(id);
+        ASSERT_TRUE(m.Skinned());
+        std::ifstream in(w.templateFile);
+        const nlohmann::json root = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_FALSE(root.is_discarded());
+        // The renderer's parent: the object with a child whose renderer draws this mesh.
+        std::function<const nlohmann::json*(const nlohmann::json&)> wearer = [&](const nlohmann::json& o) -> const nlohmann::json* {
+            for (const auto& c : o.value("children", nlohmann::json::array())) {
+                for (const auto& comp : c.value("components", nlohmann::json::array()))
+                    if (comp.value("mesh", "") == w.mesh) return &o;
+                if (const nlohmann::json* found = wearer(c)) return found;
+            }
+            return nullptr;
+        };
+        const nlohmann::json* parent = wearer(root);
+        ASSERT_NE(parent, nullptr) << "no object of " << w.templateFile << " wears the mesh";
+        // Rest places of every object under the parent (the bones here stand unrotated and unscaled).
+        std::map<std::string, Vec3> rest;
+        std::function<void(const nlohmann::json&, Vec3)> walk = [&](const nlohmann::json& o, Vec3 at) {
+            for (const auto& c : o.value("children", nlohmann::json::array())) {
+                Vec3 p = at;
+                if (c.contains("position"))
+                    p += Vec3(c["position"][0].get<float>(), c["position"][1].get<float>(), c["position"][2].get<float>());
+                rest.emplace(c.value("name", ""), p);
+                walk(c, p);
+            }
+        };
+        walk(*parent, Vec3(0.0f));
+        ASSERT_EQ(m.skinJoints.size(), m.inverseBind.size());
+        for (size_t j = 0; j < m.skinJoints.size(); ++j) {
+            SCOPED_TRACE(m.skinJoints[j]);
+            const auto bone = rest.find(m.skinJoints[j]);
+            ASSERT_NE(bone, rest.end()) << "the joint is no object of the template";
+            const Vec3 local = Vec3(m.inverseBind[j] * Vec4(bone->second, 1.0f));
+            EXPECT_LT(glm::length(local), 0.01f) << "the bind pose puts the bone elsewhere";
+        }
+    }
+    EXPECT_EQ(log.CountSeverity(Severity::Error), 0u);
 }

@@ -43,6 +43,7 @@ protected:
         for (int i = 0; i < slots; ++i) {
             auto g = std::make_unique<engine::SceneObject>(i == 0 ? "Pistol" : "Shotgun");
             g->SetActive(false);
+            g->Transform().SetLocalRotation(engine::EulerDegrees(hipTurn));
             g->AddComponent<engine::AudioSource>();
             auto* s = g->AddComponent<game::ShooterManager>();
             s->SetEnabled(false);
@@ -60,6 +61,7 @@ protected:
         rt.Seconds(1.2);  // the draw delay
     }
     game::ShooterManager* Gun(int slot) { return wm->Weapons[slot]->GetComponent<game::ShooterManager>(); }
+    engine::Vec3 hipTurn{0.0f};  // the guns' turn at the hip, degrees
 
     gametest::ArmedRuntime rt;
     engine::InputSystem* input = nullptr;
@@ -252,8 +254,13 @@ TEST_F(WeaponsTest, OutOfRangeSlotIsOneContentErrorAndNoSwitch) {
     EXPECT_TRUE(wm->Weapons[0]->ActiveSelf());
 }
 
+// Aimed, the gun turns straight from its hip turn, so its sight lines up with the view's centre; back
+// at the hip it turns as it was.
 TEST_F(WeaponsTest, IronSightTogglesAimZoomAndGunPosition) {
+    hipTurn = {-2.0f, -18.0f, -4.0f};
     MakeArmedPlayer();
+    const engine::Quat hip = engine::EulerDegrees(hipTurn);
+    auto turnedFrom = [](const engine::Quat& a, const engine::Quat& b) { return 1.0f - std::abs(glm::dot(a, b)); };
     game::ShooterManager* g = Gun(0);
     g->IronSightPos = {0, -0.1f, 0.3f};
     g->IronSightZoom = 35.0f;
@@ -268,11 +275,13 @@ TEST_F(WeaponsTest, IronSightTogglesAimZoomAndGunPosition) {
     rt.Seconds(0.5);
     EXPECT_NEAR(cam->fieldOfView, 35.0f, 0.01f);
     EXPECT_NEAR(glm::length(g->Transform().LocalPosition() - g->IronSightPos), 0.0f, 1e-4f);
+    EXPECT_LT(turnedFrom(g->Transform().LocalRotation(), engine::Quat(1, 0, 0, 0)), 1e-5f);
     g->checkIronSight();
     EXPECT_FALSE(pm->IsAim);
     rt.Seconds(0.5);
     EXPECT_NEAR(cam->fieldOfView, 60.0f, 0.01f);
     EXPECT_NEAR(glm::length(g->Transform().LocalPosition() - g->OriginPos), 0.0f, 1e-4f);
+    EXPECT_LT(turnedFrom(g->Transform().LocalRotation(), hip), 1e-5f);
 }
 
 TEST_F(WeaponsTest, DisactiveWeaponHidesTheDrawnWeaponAfterTwoSeconds) {
