@@ -31,7 +31,7 @@ JOURNALS = [
     [("The first night", "They closed the road at dusk. Whoever finds this: the supply chest in the yard across the street opens with {code}."),
      ("Radio log", "Static, then a voice counting. Nine nights, it said. The officer took the gate key and went up main street. He did not come back."),
      ("Torn page", "The gate at the north barricade is the only way out of town. The garden pump needs a fuse; there was one by the door.")],
-    [("Morning shift", "Day two. The pharmacy van's chest code is {code}; I wrote it down before I could forget."),
+    [("Morning shift", "Day two. The pharmacy van's chest code is {code}; I wrote it down before I could forget. The pump house fuse rolled into the trees behind the van."),
      ("Pharmacy list", "Bandages, antiseptic, anything that still has a seal on it. The farmer keeps the field gate key in the barn."),
      ("A child's drawing", "A house, a sun, a barn, and nine black crosses along the bottom.")],
     [("Water works", "The lower hall floods when the pumps have no power. The chest: {code}."),

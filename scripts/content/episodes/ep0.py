@@ -282,7 +282,8 @@ def town_env():
               crate("Crate3", -8.5, 44.5 + 4, 1.2), crate("Crate4", -10.8, 64, 1.2)]
 
     items += [glow("KeyGlow", PLACES["DoorKey"]), glow("WaveKeyGlow", PLACES["WaveKey"], "#ff9080"),
-              glow("GunGlow", [-9.5, 0.6, 30])]
+              glow("GunGlow", [-9.5, 0.6, 30]), glow("FuseGlow", PLACES["Fuse"], "#b0ffb0"),
+              glow("PumpGlow", [-11.2, 0.6, 6], "#c0e0ff", rng=4.5)]
 
     zombies = [
         path("Path0", [0, 0, 12], [[-4, 0, 0], [3, 0, 0], [3, 0, 2], [-4, 0, 2]]),
@@ -296,6 +297,14 @@ def town_env():
         path("Path3", [0, 0, 0], [[-10.5, 0, 28.5], [-10.5, 0, 25]]),
         zombie(0, 4, [-10.5, 0, 28.5], 180, "Path3"),
         zombie(0, 5, [-9.5, 0, 67], 150),
+        # One in the garden by the pump, one walking the right pavement to the key's yard and one
+        # circling the monument: a newcomer meets them one at a time.
+        path("Path4", [0, 0, 0], [[-9.5, 0, 9.5], [-9.5, 0, 4.5]]),
+        zombie(0, 6, [-9.5, 0, 9.5], 180, "Path4"),
+        path("Path5", [0, 0, 0], [[6.2, 0, 36], [6.2, 0, 25]]),
+        zombie(0, 7, [6.2, 0, 36], 180, "Path5"),
+        path("Path6", [0, 0, 0], [[0, 0, 49.8], [6.1, 0, 49.8], [6.1, 0, 55.6], [0, 0, 55.6]]),
+        zombie(0, 8, [6.1, 0, 55.6], 270, "Path6", node=3),
     ]
     return [{"template": "interactables_ep0"},
             {"template": "upgrade_station", "name": "UpgradeStation", "position": [8, 0, 4.0], "rotation": [0, -90, 0]},
@@ -356,6 +365,22 @@ def take(target, close=None, frames=2):
     return steps
 
 
+def fight_wave(episode, size, stand, gap=9):
+    """After the wave trigger: back to where the wave's zombies come at the player down the
+    street, and each of them shot as it comes within `gap` metres, then the wave's end."""
+    w = f"Episodes/Episode{episode}/WaveTrigger"
+    steps = [{"until": {"expect_field": {"target": "GamePlayHandler", "field": "WaveStarted", "equals": True}},
+              "timeout": 2}, {"wait": 3.2}]
+    steps += (walk(stand) if stand else []) + [{"look_at": {"direction": [0, 0, 1]}}]
+    for k in range(size):
+        steps += [{"until": {"expect_active": {"target": f"{w}/Zombie{k}", "value": True}}, "timeout": 20},
+                  {"until": {"expect_distance": {"target": f"{w}/Zombie{k}", "to": "Player", "max": gap}},
+                   "timeout": 10}]
+        steps += shoot(episode, f"Zombie{k}", 6, under="WaveTrigger")
+    return steps + [{"expect_store": {"key": f"E{episode}_Wave", "equals": 1}},
+                    {"until": {"expect_active": {"target": w, "value": False}}, "timeout": 8}]
+
+
 def through_trigger(seconds=1.0):
     """Walk straight on (+z) through a checkpoint whose cinematic takes the player away meanwhile."""
     return [{"look_at": {"direction": [0, 0, 1]}}, {"walk": {"axis": "Vertical", "value": 1, "for": seconds}}]
@@ -396,8 +421,18 @@ def playthrough_first():
     steps += [{"expect_field": {"target": "Text@UImanager.NumberofAmmos", "field": "text", "equals": "+24"}}]
     steps += walk([4, 1, 1.8]) + take(f"{I}/MedicBox")
     steps += walk([-4, 1, 1.8]) + take(f"{I}/Diamond")
+    steps += [{"mark": "level 0: the garden pump (fuse, fuse box, lever)"}]
+    steps += walk([-5.2, 1, 0.2]) + take(f"{I}/Fuse", "Canvas/FusePanel/Box/Close")
+    steps += [{"expect_store": {"key": "E0_Fuse_0", "equals": 1}}]
+    steps += walk([-6.5, 1, -0.2], [-8.5, 1, 0.2])
+    steps += shoot(0, "Zombie6", 4)
+    steps += walk([-10.2, 1, 4]) + take(f"{I}/FuseBox")
+    steps += [{"until": {"expect_store": {"key": "E0_Power_0", "equals": 1}}, "timeout": 3}]
+    steps += walk([-10.2, 1, 8]) + take(f"{I}/Lever")
+    steps += [{"until": {"expect_store": {"key": "E0_Water_0", "equals": 1}}, "timeout": 16}, {"wait": 2}]
+    steps += walk([-9, 1, 13.2], [-5, 1, 13.2])
     steps += [{"mark": "level 0: the journal gives the chest's code"}]
-    steps += walk([5.5, 1, 12], [8.8, 1, 12.3]) + take(f"{I}/Journal0", "Canvas/JournalPanel/Box/Close")
+    steps += walk([0, 1, 12.5], [5.5, 1, 12], [8.8, 1, 12.3]) + take(f"{I}/Journal0", "Canvas/JournalPanel/Box/Close")
     steps += take(f"{I}/Chest")
     steps += [{"click": "Canvas/LockNumPadPanel/Box/Dial0/Plus"}] * 4
     steps += [{"click": "Canvas/LockNumPadPanel/Box/Dial1/Minus"}] * 3
@@ -412,12 +447,23 @@ def playthrough_first():
               {"mark": "level 1: the main street"}]
     steps += walk([0, 1, 22])
     steps += shoot(0, "Zombie1", 4)
+    # The pavement walker comes down towards the player.
+    steps += [{"until": {"expect_distance": {"target": "Episodes/Episode0/Env/Zombies/Zombie7", "to": "Player",
+                                             "max": 11}}, "timeout": 15}]
+    steps += shoot(0, "Zombie7", 4)
     steps += walk([6, 1, 23], [8.3, 1, 23]) + take(f"{I}/Journal1", "Canvas/JournalPanel/Box/Close")
     steps += walk([5, 1, 24.5], [-4, 1, 27.5])
     steps += shoot(0, "Zombie4", 4)
     steps += walk([-8.3, 1, 27.5]) + take(f"{I}/AmmoShotgun")
     steps += walk([-8.3, 1, 29]) + take("Episodes/Episode0/WeaponPickup", "Canvas/PickedGunPanel/Box/Close")
-    steps += walk([-5, 1, 29], [0, 1, 33], [5, 1, 34.5], [8.3, 1, 34.5]) + take(f"{I}/DoorKey", "Canvas/KeyPanel/Box/Close")
+    steps += [{"mark": "level 1: the wave key and the wave"}]
+    steps += walk([-8.5, 1, 25.5], [-9.5, 1, 23.3]) + take(f"{I}/WaveKey", "Canvas/KeyPanel/Box/Close")
+    steps += [{"expect_active": {"target": "Episodes/Episode0/WaveTrigger", "value": True}}]
+    steps += walk([-8.5, 1, 25.5], [-4, 1, 26], [-1, 1, 28.4])
+    # They come running from the far end of the street: stand and meet them.
+    steps += fight_wave(0, 4, None, gap=14)
+    steps += [{"press": "Heal"}, {"mark": "level 1: the door key behind the burning car"}]
+    steps += walk([0, 1, 33], [5, 1, 34.5], [8.3, 1, 34.5]) + take(f"{I}/DoorKey", "Canvas/KeyPanel/Box/Close")
     steps += [{"expect_store": {"key": "E0_Key_Door", "equals": 1}},
               {"expect_active": {"target": "Episodes/Episode0/EndPoint", "value": True}},
               {"mark": "the last checkpoint"}]
@@ -436,6 +482,9 @@ def playthrough_last():
     steps = [{"mark": "level 2: the square"}]
     steps += walk([0, 1, 46])
     steps += shoot(0, "Zombie2", 4)
+    steps += walk([-2, 1, 49])
+    steps += shoot(0, "Zombie8", 4)
+    steps += walk([-5, 1, 50.5], [-8.3, 1, 50.5]) + take(f"{I}/Journal2", "Canvas/JournalPanel/Box/Close")
     steps += walk([-2, 1, 56])
     steps += shoot(0, "Zombie5", 4)
     steps += walk([3, 1, 60])
