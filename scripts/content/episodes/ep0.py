@@ -365,19 +365,43 @@ def take(target, close=None, frames=2):
     return steps
 
 
-def fight_wave(episode, size, stand, gap=9):
+def fight_wave(episode, size, stand, gap=9, cinematic=3.2, shots=6, reload=True):
     """After the wave trigger: back to where the wave's zombies come at the player down the
     street, and each of them shot as it comes within `gap` metres, then the wave's end."""
     w = f"Episodes/Episode{episode}/WaveTrigger"
     steps = [{"until": {"expect_field": {"target": "GamePlayHandler", "field": "WaveStarted", "equals": True}},
-              "timeout": 2}, {"wait": 3.2}]
+              "timeout": 2}] + ([{"wait": cinematic}] if cinematic else [])
     steps += (walk(stand) if stand else []) + [{"look_at": {"direction": [0, 0, 1]}}]
     for k in range(size):
         steps += [{"until": {"expect_active": {"target": f"{w}/Zombie{k}", "value": True}}, "timeout": 20},
                   {"until": {"expect_distance": {"target": f"{w}/Zombie{k}", "to": "Player", "max": gap}},
                    "timeout": 10}]
-        steps += shoot(episode, f"Zombie{k}", 6, under="WaveTrigger")
-    return steps + [{"expect_store": {"key": f"E{episode}_Wave", "equals": 1}},
+        # No reload between them: they come too close together.
+        steps += shoot(episode, f"Zombie{k}", shots, under="WaveTrigger", reload=reload)
+    return steps + [{"press": "Reload"}, {"wait": 1.3}] * (not reload) + [{"expect_store": {"key": f"E{episode}_Wave", "equals": 1}},
+                    {"until": {"expect_active": {"target": w, "value": False}}, "timeout": 8}]
+
+
+def fight_wave_rounds(episode, placed, size=4, rounds=3, gap=12):
+    """The wave fought where the player stands, whatever order it comes out in: each time one
+    more zombie stands in the level (the `placed` ones stay, dead or alive), rounds of shots go at
+    every wave zombie in turn (a shot at one not out yet or down already is lost), and the wave's
+    kill count must keep up."""
+    w = f"Episodes/Episode{episode}/WaveTrigger"
+    kills = {"target": "GamePlayHandler", "field": "EnemiesKilledInWave"}
+    steps = [{"until": {"expect_field": {"target": "GamePlayHandler", "field": "WaveStarted", "equals": True}},
+              "timeout": 2}, {"look_at": {"direction": [0, 0, 1]}}]
+    for j in range(1, size + 1):
+        steps += [{"until": {"expect_count": {"template": "zombie", "equals": placed + j}}, "timeout": 30}]
+        for _ in range(rounds):
+            for k in range(size):
+                steps += [{"look_at": f"{w}/Zombie{k}/Hips/Spine/Chest/Neck/Head/Skin"},
+                          {"fire": PISTOL}, {"frames": gap}]
+        # A later one may fall in the same rounds.
+        steps += [{"until": {"expect_field": dict(kills, equals=j + 0.5, tolerance=0.5)}, "timeout": 4}]
+    return steps + [{"until": {"expect_field": dict(kills, equals=size)}, "timeout": 20},
+                    {"press": "Reload"}, {"wait": 1.3},
+                    {"expect_store": {"key": f"E{episode}_Wave", "equals": 1}},
                     {"until": {"expect_active": {"target": w, "value": False}}, "timeout": 8}]
 
 

@@ -243,9 +243,10 @@ def playthrough_first():
     steps += [{"mark": "level 1: the wave key in the paddock, and the wave"}]
     steps += walk([5, 1, 30.5], [1.5, 1, 30.6], [-4, 1, 37.2], [-8.3, 1, 37.2]) + take(f"{I}/WaveKey", "Canvas/KeyPanel/Box/Close")
     steps += [{"expect_active": {"target": "Episodes/Episode1/WaveTrigger", "value": True}}]
+    # A syringe before the fight, then stand in the yard and meet them as they come.
+    steps += [{"press": "Heal"}, {"wait": 1.0}]
     steps += walk([-4, 1, 37.2], [-2.5, 1, 33]) + walk([-1, 1, 28.5])
-    # Back to the arena's south end, to meet them coming across the yard.
-    steps += ep0.fight_wave(1, 4, [0, 1, 21.5])
+    steps += ep0.fight_wave_rounds(1, 7)
     steps += [
               {"press": "Heal"}]
     steps += [{"mark": "the last checkpoint"}]
