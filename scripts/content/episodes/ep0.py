@@ -365,23 +365,6 @@ def take(target, close=None, frames=2):
     return steps
 
 
-def fight_wave(episode, size, stand, gap=9, cinematic=3.2, shots=6, reload=True):
-    """After the wave trigger: back to where the wave's zombies come at the player down the
-    street, and each of them shot as it comes within `gap` metres, then the wave's end."""
-    w = f"Episodes/Episode{episode}/WaveTrigger"
-    steps = [{"until": {"expect_field": {"target": "GamePlayHandler", "field": "WaveStarted", "equals": True}},
-              "timeout": 2}] + ([{"wait": cinematic}] if cinematic else [])
-    steps += (walk(stand) if stand else []) + [{"look_at": {"direction": [0, 0, 1]}}]
-    for k in range(size):
-        steps += [{"until": {"expect_active": {"target": f"{w}/Zombie{k}", "value": True}}, "timeout": 20},
-                  {"until": {"expect_distance": {"target": f"{w}/Zombie{k}", "to": "Player", "max": gap}},
-                   "timeout": 10}]
-        # No reload between them: they come too close together.
-        steps += shoot(episode, f"Zombie{k}", shots, under="WaveTrigger", reload=reload)
-    return steps + [{"press": "Reload"}, {"wait": 1.3}] * (not reload) + [{"expect_store": {"key": f"E{episode}_Wave", "equals": 1}},
-                    {"until": {"expect_active": {"target": w, "value": False}}, "timeout": 8}]
-
-
 def fight_wave_rounds(episode, placed, size=4, rounds=3, gap=12):
     """The wave fought where the player stands, whatever order it comes out in: each time one
     more zombie stands in the level (the `placed` ones stay, dead or alive), rounds of shots go at
@@ -485,7 +468,7 @@ def playthrough_first():
     steps += [{"expect_active": {"target": "Episodes/Episode0/WaveTrigger", "value": True}}]
     steps += walk([-8.5, 1, 25.5], [-4, 1, 26], [-1, 1, 28.4])
     # They come running from the far end of the street: stand and meet them.
-    steps += fight_wave(0, 4, None, gap=14)
+    steps += fight_wave_rounds(0, 9)
     steps += [{"press": "Heal"}, {"mark": "level 1: the door key behind the burning car"}]
     steps += walk([0, 1, 33], [5, 1, 34.5], [8.3, 1, 34.5]) + take(f"{I}/DoorKey", "Canvas/KeyPanel/Box/Close")
     steps += [{"expect_store": {"key": "E0_Key_Door", "equals": 1}},
