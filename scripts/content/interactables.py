@@ -29,7 +29,7 @@ CHEST_CODES = ["472", "918", "305", "640", "127", "853", "096", "731", "584"]
 # first journal of every episode gives that episode's chest code.
 JOURNALS = [
     [("The first night", "They closed the road at dusk. Whoever finds this: the supply chest in the yard across the street opens with {code}."),
-     ("Radio log", "Static, then a voice counting. Nine nights, it said. The officer took the gate key and went up main street. He did not come back."),
+     ("Radio log", "Static, then a voice counting. Nine nights, it said. The officer took the gate key into the dark house on main street, the one with its door open. He did not come back out."),
      ("Torn page", "The gate at the north barricade is the only way out of town. The garden pump needs a fuse; there was one by the door.")],
     [("Morning shift", "Day two. The pharmacy van's chest code is {code}; I wrote it down before I could forget. The pump house fuse rolled into the trees behind the van."),
      ("Pharmacy list", "Bandages, antiseptic, anything that still has a seal on it. The farmer keeps the field gate key in the barn."),

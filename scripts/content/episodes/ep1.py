@@ -246,7 +246,7 @@ def playthrough_first():
     # A syringe before the fight, then stand in the yard and meet them as they come.
     steps += [{"press": "Heal"}, {"wait": 1.0}]
     steps += walk([-4, 1, 37.2], [-2.5, 1, 33]) + walk([-1, 1, 28.5])
-    steps += ep0.fight_wave_rounds(1, 7)
+    steps += ep0.fight_wave_rounds(1, ep0.placed_zombies(farm_env()))
     steps += [
               {"press": "Heal"}]
     steps += [{"mark": "the last checkpoint"}]
