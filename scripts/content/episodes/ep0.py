@@ -337,6 +337,9 @@ def town_env():
         zombie(0, 8, [6.1, 0, 55.6], 270, "Path6", node=3),
         # What is left of the officer, in the dark house with the key.
         zombie(0, 9, [10.0, 0, 28.5], 270),
+        # And one walking past the kiosk on the square.
+        path("Path7", [0, 0, 0], [[-6.5, 0, 62], [-6.5, 0, 55]]),
+        zombie(0, 10, [-6.5, 0, 62], 180, "Path7"),
     ]
     return [{"template": "interactables_ep0"},
             {"template": "upgrade_station", "name": "UpgradeStation", "position": [8, 0, 4.0], "rotation": [0, -90, 0]},
@@ -531,6 +534,10 @@ def playthrough_last():
     steps += walk([-2, 1, 49])
     steps += shoot(0, "Zombie8", 4)
     steps += walk([-5, 1, 50.5], [-8.3, 1, 50.5]) + take(f"{I}/Journal2", "Canvas/JournalPanel/Box/Close")
+    steps += walk([-2, 1, 54])
+    steps += [{"until": {"expect_distance": {"target": "Episodes/Episode0/Env/Zombies/Zombie10", "to": "Player",
+                                             "max": 10}}, "timeout": 12}]
+    steps += shoot(0, "Zombie10", 4)
     steps += walk([-2, 1, 56])
     steps += shoot(0, "Zombie5", 4)
     steps += walk([3, 1, 60])
