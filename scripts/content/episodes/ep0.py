@@ -17,6 +17,7 @@ key opens. Past the gate lies the end point.
 
 The helpers below (solid, house, car, lamp, ...) are shared with episode 1 (ep1.py loads this file).
 """
+import copy
 import json
 import sys
 from pathlib import Path
@@ -220,7 +221,21 @@ PLACES = {
 RAT_LOOP = [[-11.2, 0, 20.5], [-10.4, 0, 20.5], [-10.4, 0, 26], [-11.2, 0, 26]]
 
 
+def cache(objects, source, name, pos, flag, handler="AmmoHandler", field="AmmosPrefsName"):
+    """One more pickup like `source` (its model too) at pos, with its own progress flag."""
+    o = copy.deepcopy(next(c for c in objects["children"] if c["name"] == source))
+    o["name"], o["position"] = name, list(pos)
+    next(c for c in o["components"] if c["type"] == handler)[field] = flag
+    objects["children"].append(o)
+    return objects
+
+
+# The police's spare rounds, left in the yard behind the hall on the square.
+CACHE = [10.5, 0.3, 57.0]
+
+
 def interactables(objects, e):
+    cache(objects, "AmmoPistol", "AmmoCache", CACHE, "E0_Ammo_2")
     for o in objects["children"]:
         if o["name"] == "RatPath":
             for p, pos in zip(o["children"], RAT_LOOP):
@@ -313,7 +328,7 @@ def town_env():
 
     items += [glow("KeyGlow", PLACES["DoorKey"]), glow("WaveKeyGlow", PLACES["WaveKey"], "#ff9080"),
               glow("GunGlow", [-9.5, 0.6, 30]), glow("FuseGlow", PLACES["Fuse"], "#b0ffb0"),
-              glow("PumpGlow", [-11.2, 0.6, 6], "#c0e0ff", rng=4.5)]
+              glow("PumpGlow", [-11.2, 0.6, 6], "#c0e0ff", rng=4.5), glow("CacheGlow", CACHE)]
 
     zombies = [
         path("Path0", [0, 0, 12], [[-4, 0, 0], [3, 0, 0], [3, 0, 2], [-4, 0, 2]]),
@@ -340,6 +355,9 @@ def town_env():
         # And one walking past the kiosk on the square.
         path("Path7", [0, 0, 0], [[-6.5, 0, 62], [-6.5, 0, 55]]),
         zombie(0, 10, [-6.5, 0, 62], 180, "Path7"),
+        # And one by the spare rounds behind the hall.
+        path("Path8", [0, 0, 0], [[9.5, 0, 59], [11, 0, 54.5]]),
+        zombie(0, 11, [9.5, 0, 59], 200, "Path8"),
     ]
     return [{"template": "interactables_ep0"},
             {"template": "upgrade_station", "name": "UpgradeStation", "position": [8, 0, 4.0], "rotation": [0, -90, 0]},
@@ -542,6 +560,9 @@ def playthrough_last():
     steps += shoot(0, "Zombie5", 4)
     steps += walk([3, 1, 60])
     steps += shoot(0, "Zombie3", 4)
+    steps += shoot(0, "Zombie11", 4)
+    steps += walk([6.5, 1, 57.5], [9.3, 1, 57.2]) + take(f"{I}/AmmoCache")
+    steps += [{"expect_store": {"key": "E0_Ammo_2", "equals": 1}}]
     steps += walk([2, 1, 68], [0, 1, 70.6]) + take(f"{I}/DoorWall/Door")
     steps += [{"expect_store": {"key": "E0_Door_0", "equals": 1}}, {"wait": 3.5},
               {"walk": {"to": [0, 1, 77], "for": 8}},

@@ -36,7 +36,12 @@ PLACES = {
 HAY_BARN = dict(x0=7.0, x1=12.0, z0=40.5, z1=46.5)
 
 
+# Shotgun shells the farmer kept in the tractor's toolbox, at the far end of the fields.
+CACHE = [-6.6, 0.3, 68.5]
+
+
 def interactables(objects, e):
+    ep0.cache(objects, "AmmoShotgun", "AmmoCache", CACHE, "E1_Ammo_2")
     return ep0.move(objects, PLACES)
 
 
@@ -135,7 +140,7 @@ def farm_env():
 
     items += [ep0.glow("WaveKeyGlow", PLACES["WaveKey"], "#ff9080"), ep0.glow("JournalGlow", PLACES["Journal2"]),
               ep0.glow("GunGlow", [-4, 0.6, 6]), ep0.glow("FuseGlow", PLACES["Fuse"], "#b0ffb0"),
-              ep0.glow("PumpGlow", [-11.2, 0.6, 6], "#c0e0ff", rng=4.5)]
+              ep0.glow("PumpGlow", [-11.2, 0.6, 6], "#c0e0ff", rng=4.5), ep0.glow("CacheGlow", CACHE)]
 
     zombies = [
         ep0.path("Path0", [0, 0, 6], [[-5, 0, 0], [-1, 0, 0], [-1, 0, 4], [-5, 0, 4]]),
@@ -152,6 +157,9 @@ def farm_env():
         # And one walking the row by the last journal.
         ep0.path("Path4", [0, 0, 0], [[-10, 0, 62], [-3, 0, 62]]),
         ep0.zombie(1, 6, [-10, 0, 62], 90, "Path4"),
+        # And one in the woods' corner behind the pump house.
+        ep0.path("Path5", [0, 0, 0], [[-9, 0, -7.5], [-5.5, 0, -4]]),
+        ep0.zombie(1, 7, [-9, 0, -7.5], 45, "Path5"),
     ]
     return [{"template": "interactables_ep1"}, {"template": "agents_ep1"},
             {"template": "upgrade_station", "name": "UpgradeStation", "position": [8, 0, 4.0], "rotation": [0, -90, 0]},
@@ -210,7 +218,9 @@ def playthrough_first():
     steps += [{"mark": "level 0: the fuse in the trees behind the van"}]
     steps += walk([5, 1, -4.5], [6.5, 1, -6.1]) + take(f"{I}/Fuse", "Canvas/FusePanel/Box/Close")
     steps += [{"expect_store": {"key": "E1_Fuse_0", "equals": 1}}]
-    steps += walk([2, 1, -2], [-2.5, 1, 8.3]) + take(f"{I}/AmmoPistol")
+    steps += walk([2, 1, -2])
+    steps += shoot(1, "Zombie7", 4)
+    steps += walk([-2.5, 1, 8.3]) + take(f"{I}/AmmoPistol")
     steps += walk([3.8, 1, 11.3]) + take(f"{I}/Journal0", "Canvas/JournalPanel/Box/Close")
     steps += walk([9, 1, 12.2]) + take(f"{I}/Chest")
     steps += dial(0, "Minus", 1) + dial(1, "Plus", 1) + dial(2, "Minus", 2)
@@ -269,7 +279,9 @@ def playthrough_last():
     steps += shoot(1, "Zombie4", 4)
     steps += shoot(1, "Zombie6", 4)
     steps += walk([0, 1, 61.5], [-8.3, 1, 61.3]) + take(f"{I}/Journal2", "Canvas/JournalPanel/Box/Close")
-    steps += walk([0, 1, 62], [0, 1, 70.6]) + take(f"{I}/DoorWall/Door")
+    steps += walk([-4, 1, 62], [-4.5, 1, 68.5], [-5.4, 1, 68.5]) + take(f"{I}/AmmoCache")
+    steps += [{"expect_store": {"key": "E1_Ammo_2", "equals": 1}}]
+    steps += walk([0, 1, 69], [0, 1, 70.6]) + take(f"{I}/DoorWall/Door")
     steps += [{"expect_store": {"key": "E1_Door_0", "equals": 1}}, {"wait": 3.5},
               {"walk": {"to": [0, 1, 77], "for": 8}},
               {"until": {"expect_active": {"target": "Canvas/EpisodeCompletePanel", "value": True}}, "timeout": 5},
