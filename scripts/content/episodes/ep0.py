@@ -523,7 +523,8 @@ def playthrough_first():
     steps += walk([-8.3, 1, 29]) + take("Episodes/Episode0/WeaponPickup", "Canvas/PickedGunPanel/Box/Close")
     steps += [{"mark": "level 1: the wave key and the wave"}]
     steps += walk([-6.3, 1, 27], [-6.3, 1, 24.5], [-8.8, 1, 23.3]) + take(f"{I}/WaveKey", "Canvas/KeyPanel/Box/Close")
-    steps += [{"expect_active": {"target": "Episodes/Episode0/WaveTrigger", "value": True}}]
+    steps += [{"expect_active": {"target": "Episodes/Episode0/WaveTrigger", "value": True}},
+              {"press": "Heal"}, {"wait": 1.0}]
     steps += walk([-6.3, 1, 24.5], [-4, 1, 26], [-1, 1, 28.4])
     # They come running from the far end of the street: stand and meet them.
     steps += fight_wave_rounds(0, placed_zombies(town_env()))
@@ -550,6 +551,9 @@ def playthrough_last():
     steps += walk([0, 1, 46])
     steps += shoot(0, "Zombie2", 4)
     steps += walk([-2, 1, 49])
+    # It circles the monument: wait until it has come out from behind it.
+    steps += [{"until": {"expect_distance": {"target": "Episodes/Episode0/Env/Zombies/Zombie8", "to": "Player",
+                                             "max": 6.5}}, "timeout": 15}]
     steps += shoot(0, "Zombie8", 4)
     steps += walk([-5, 1, 50.5], [-8.3, 1, 50.5]) + take(f"{I}/Journal2", "Canvas/JournalPanel/Box/Close")
     steps += walk([-2, 1, 54])
