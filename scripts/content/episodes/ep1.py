@@ -160,6 +160,9 @@ def farm_env():
         # And one in the woods' corner behind the pump house.
         ep0.path("Path5", [0, 0, 0], [[-9, 0, -7.5], [-5.5, 0, -4]]),
         ep0.zombie(1, 7, [-9, 0, -7.5], 45, "Path5"),
+        # And one shut in the paddock with the wave key, walking the trough's side.
+        ep0.path("Path6", [0, 0, 0], [[-7.5, 0, 27], [-7.5, 0, 35]]),
+        ep0.zombie(1, 8, [-7.5, 0, 27], 0, "Path6"),
     ]
     return [{"template": "interactables_ep1"}, {"template": "agents_ep1"},
             {"template": "upgrade_station", "name": "UpgradeStation", "position": [8, 0, 4.0], "rotation": [0, -90, 0]},
@@ -242,6 +245,7 @@ def playthrough_first():
     steps += shoot(1, "Zombie1", 4)
     steps += walk([-9.5, 1, 19.3]) + take(f"{I}/Diamond")
     steps += walk([-3.5, 1, 24.8]) + take(f"{I}/Journal1", "Canvas/JournalPanel/Box/Close")
+    steps += shoot(1, "Zombie8", 4)
     steps += walk([0.5, 1, 30.5])
     steps += [{"mark": "level 1: the barn"}]
     steps += shoot(1, "Zombie3", 4)
