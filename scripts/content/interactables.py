@@ -29,11 +29,11 @@ CHEST_CODES = ["472", "918", "305", "640", "127", "853", "096", "731", "584"]
 # first journal of every episode gives that episode's chest code.
 JOURNALS = [
     [("The first night", "They closed the road at dusk. Whoever finds this: the supply chest in the yard across the street opens with {code}."),
-     ("Radio log", "Static, then a voice counting. Nine nights, it said. The officer took the gate key and went up main street. He did not come back."),
-     ("Torn page", "The gate at the north barricade is the only way out of town. The garden pump needs a fuse; there was one by the door.")],
-    [("Morning shift", "Day two. The pharmacy van's chest code is {code}; I wrote it down before I could forget."),
+     ("Radio log", "Static, then a voice counting. Nine nights, it said. The officer took the gate key into the dark house on main street, the one with its door open. He did not come back out."),
+     ("Torn page", "The gate at the north barricade is the only way out of town. We left spare rounds in the yard behind the hall.")],
+    [("Morning shift", "Day two. The pharmacy van's chest code is {code}; I wrote it down before I could forget. The pump house fuse rolled into the trees behind the van."),
      ("Pharmacy list", "Bandages, antiseptic, anything that still has a seal on it. The farmer keeps the field gate key in the barn."),
-     ("A child's drawing", "A house, a sun, a barn, and nine black crosses along the bottom.")],
+     ("A child's drawing", "A house, a sun, a barn, a red tractor with a box beside it, and nine black crosses along the bottom.")],
     [("Water works", "The hall floods when the pumps lose power. Chest by the hall door: {code}. Something moves in the chlorine store."),
      ("Foreman's note", "Spare fuse: workshop bench, right side. Fuse box and lever: left wall. Fuse first, then the lever; the gate lifts."),
      ("Lost and found", "A ring, a pocket knife, keys with a red tag. The keys are on the table in the valve house, on the right."),],

@@ -7,14 +7,17 @@
 The street runs north (+z) from the police barricade where the player wakes. Level 0 is the
 barricade and the first gardens: one of every pickup within a few steps, the first zombie shuffling
 across the road, the chest and its journal in the yard on the right, the garden pump (fuse, box,
-lever) on the left. The first checkpoint (z 16) opens level 1, the main street: houses and parked
-cars, a scare, a second zombie, the shotgun in a yard on the left and the door key behind the
-burning car on the right; the wave key waits in the left yard for those who want a fight. The last
-checkpoint (z 40) leads into the square (level 2): two more zombies and the gate in the barricade
-at the north end of town, which the door key opens. Past the gate lies the end point.
+lever) behind the garden fence on the left with a zombie by it. The first checkpoint (z 16) opens
+level 1, the main street: houses and parked cars, a scare, zombies on the street and the pavement,
+the shotgun in a yard on the left and the door key in the dark house on the right (its door open,
+a candle inside, the officer who took the key waiting there); the wave key waits in the left yard
+for those who want a fight. The last checkpoint (z 40) leads into the square (level 2): three more
+zombies, the last journal and the gate in the barricade at the north end of town, which the door
+key opens. Past the gate lies the end point.
 
 The helpers below (solid, house, car, lamp, ...) are shared with episode 1 (ep1.py loads this file).
 """
+import copy
 import json
 import sys
 from pathlib import Path
@@ -209,7 +212,7 @@ PLACES = {
     "AmmoPistol": [2, 0.3, 3], "MedicBox": [4, 0.3, 3], "Diamond": [-4, 0.4, 3],
     "AmmoShotgun": [-9.5, 0.3, 27.5],
     "Journal0": [9, 0.3, 11], "Journal1": [9.5, 0.3, 23], "Journal2": [-9.5, 0.3, 50],
-    "DoorKey": [9.5, 0.3, 34.5], "WaveKey": [-9.5, 0.3, 22],
+    "DoorKey": [10.8, 0.3, 30.3], "WaveKey": [-9.5, 0.3, 22],
     "Fuse": [-6, 0.3, 1], "DiamondInChest": [9, 0.35, 14],
 }
 
@@ -218,7 +221,21 @@ PLACES = {
 RAT_LOOP = [[-11.2, 0, 20.5], [-10.4, 0, 20.5], [-10.4, 0, 26], [-11.2, 0, 26]]
 
 
+def cache(objects, source, name, pos, flag, handler="AmmoHandler", field="AmmosPrefsName"):
+    """One more pickup like `source` (its model too) at pos, with its own progress flag."""
+    o = copy.deepcopy(next(c for c in objects["children"] if c["name"] == source))
+    o["name"], o["position"] = name, list(pos)
+    next(c for c in o["components"] if c["type"] == handler)[field] = flag
+    objects["children"].append(o)
+    return objects
+
+
+# The police's spare rounds, left in the yard behind the hall on the square.
+CACHE = [10.5, 0.3, 57.0]
+
+
 def interactables(objects, e):
+    cache(objects, "AmmoPistol", "AmmoCache", CACHE, "E0_Ammo_2")
     for o in objects["children"]:
         if o["name"] == "RatPath":
             for p, pos in zip(o["children"], RAT_LOOP):
@@ -226,6 +243,34 @@ def interactables(objects, e):
         elif o["name"] == "Rat":
             o["position"] = [RAT_LOOP[0][0], 0.12, RAT_LOOP[0][2]]
     return move(objects, PLACES)
+
+
+# The dark house on main street, where the officer went with the gate key: the one house whose door
+# stands open (x = 7.5, z 27.5..29.5); one room, a candle, the key on the floor at the back.
+DARK_HOUSE = dict(x0=7.5, x1=12.0, z0=25.5, z1=31.5, door0=27.5, door1=29.5, height=4.5)
+
+
+def dark_house():
+    b, t = DARK_HOUSE, 0.4
+    wall, h = "#6e5a4a", DARK_HOUSE["height"]
+    mid, cx = (b["z0"] + b["z1"]) / 2, (b["x0"] + b["x1"]) / 2
+    return group("DarkHouse", [
+        solid("WallBack", [b["x1"] - t / 2, h / 2, mid], [t, h, b["z1"] - b["z0"]], wall, "Brick"),
+        solid("WallSouth", [cx, h / 2, b["z0"] + t / 2], [b["x1"] - b["x0"], h, t], wall, "Brick"),
+        solid("WallNorth", [cx, h / 2, b["z1"] - t / 2], [b["x1"] - b["x0"], h, t], wall, "Brick"),
+        solid("WallFrontS", [b["x0"] + t / 2, h / 2, (b["z0"] + b["door0"]) / 2], [t, h, b["door0"] - b["z0"]], wall,
+              "Brick"),
+        solid("WallFrontN", [b["x0"] + t / 2, h / 2, (b["door1"] + b["z1"]) / 2], [t, h, b["z1"] - b["door1"]], wall,
+              "Brick"),
+        solid("Lintel", [b["x0"] + t / 2, h - 1.0, (b["door0"] + b["door1"]) / 2], [t, 2.0, b["door1"] - b["door0"]],
+              wall, "Brick", collider=False),
+        solid("Roof", [cx, h + 0.2, mid], [b["x1"] - b["x0"] + 0.6, 0.4, b["z1"] - b["z0"] + 0.6], "#2e2a2a", "Wood"),
+        solid("Floor", [cx, 0.01, mid], [b["x1"] - b["x0"] - 0.8, 0.02, b["z1"] - b["z0"] - 0.8], "#5a4a3a", "Wood",
+              layer="Ground", collider=False),
+        solid("Table", [10.9, 0.4, 26.8], [1.0, 0.8, 1.4], "#4a3424", "Wood"),
+        ia.node("Candle", [10.9, 1.0, 26.8], [{"type": "Light", "lightType": "Point", "color": "#ffb060",
+                                               "intensity": 1.2, "range": 5}, {"type": "FireLight"}]),
+    ])
 
 
 def town_env():
@@ -258,7 +303,7 @@ def town_env():
     items += [house("HouseL1", -12, -7, 14.5, 19.5, wall="#7a6450"),
               house("HouseR1", 7.5, 12, 16.5, 21, wall="#6a5a6a"),
               house("HouseL2", -12, -7, 31, 39, wall="#5a5040", window="#9fc0ff"),
-              house("HouseR2", 7.5, 12, 25.5, 31.5, wall="#6e5a4a", lit=False),
+              dark_house(),
               house("HouseR3", 7.5, 12, 37, 42.5, wall="#5a6470", material="Concrete"),
               fence("YardFenceL1", -7, 21.75, 4.5), fence("YardFenceR1", 7, 32.5, 2),
               car("CarBlue", -3.2, 23, "#2a4a7a"), car("CarRed", 3.4, 30, "#7a2a2a"),
@@ -282,7 +327,8 @@ def town_env():
               crate("Crate3", -8.5, 44.5 + 4, 1.2), crate("Crate4", -10.8, 64, 1.2)]
 
     items += [glow("KeyGlow", PLACES["DoorKey"]), glow("WaveKeyGlow", PLACES["WaveKey"], "#ff9080"),
-              glow("GunGlow", [-9.5, 0.6, 30])]
+              glow("GunGlow", [-9.5, 0.6, 30]), glow("FuseGlow", PLACES["Fuse"], "#b0ffb0"),
+              glow("PumpGlow", [-11.2, 0.6, 6], "#c0e0ff", rng=4.5), glow("CacheGlow", CACHE)]
 
     zombies = [
         path("Path0", [0, 0, 12], [[-4, 0, 0], [3, 0, 0], [3, 0, 2], [-4, 0, 2]]),
@@ -296,6 +342,22 @@ def town_env():
         path("Path3", [0, 0, 0], [[-10.5, 0, 28.5], [-10.5, 0, 25]]),
         zombie(0, 4, [-10.5, 0, 28.5], 180, "Path3"),
         zombie(0, 5, [-9.5, 0, 67], 150),
+        # One in the garden by the pump, one walking the right pavement to the key's yard and one
+        # circling the monument: a newcomer meets them one at a time.
+        path("Path4", [0, 0, 0], [[-9.5, 0, 9.5], [-9.5, 0, 4.5]]),
+        zombie(0, 6, [-9.5, 0, 9.5], 180, "Path4"),
+        path("Path5", [0, 0, 0], [[6.2, 0, 36], [6.2, 0, 25]]),
+        zombie(0, 7, [6.2, 0, 36], 180, "Path5"),
+        path("Path6", [0, 0, 0], [[0, 0, 49.8], [6.1, 0, 49.8], [6.1, 0, 55.6], [0, 0, 55.6]]),
+        zombie(0, 8, [6.1, 0, 55.6], 270, "Path6", node=3),
+        # What is left of the officer, in the dark house with the key.
+        zombie(0, 9, [10.0, 0, 28.5], 270),
+        # And one walking past the kiosk on the square.
+        path("Path7", [0, 0, 0], [[-6.5, 0, 62], [-6.5, 0, 55]]),
+        zombie(0, 10, [-6.5, 0, 62], 180, "Path7"),
+        # And one by the spare rounds behind the hall.
+        path("Path8", [0, 0, 0], [[9.5, 0, 59], [11, 0, 54.5]]),
+        zombie(0, 11, [9.5, 0, 59], 200, "Path8"),
     ]
     return [{"template": "interactables_ep0"},
             {"template": "upgrade_station", "name": "UpgradeStation", "position": [8, 0, 4.0], "rotation": [0, -90, 0]},
@@ -356,6 +418,34 @@ def take(target, close=None, frames=2):
     return steps
 
 
+def placed_zombies(env):
+    """How many zombies the episode places (the wave's come on top of these)."""
+    return sum(1 for o in env if o.get("name") == "Zombies" for z in o["children"] if z.get("template") == "zombie")
+
+
+def fight_wave_rounds(episode, placed, size=4, rounds=3, gap=12):
+    """The wave fought where the player stands, whatever order it comes out in: each time one
+    more zombie stands in the level (the `placed` ones stay, dead or alive), rounds of shots go at
+    every wave zombie in turn (a shot at one not out yet or down already is lost), and the wave's
+    kill count must keep up."""
+    w = f"Episodes/Episode{episode}/WaveTrigger"
+    kills = {"target": "GamePlayHandler", "field": "EnemiesKilledInWave"}
+    steps = [{"until": {"expect_field": {"target": "GamePlayHandler", "field": "WaveStarted", "equals": True}},
+              "timeout": 2}, {"look_at": {"direction": [0, 0, 1]}}]
+    for j in range(1, size + 1):
+        steps += [{"until": {"expect_count": {"template": "zombie", "equals": placed + j}}, "timeout": 30}]
+        for _ in range(rounds):
+            for k in range(size):
+                steps += [{"look_at": f"{w}/Zombie{k}/Hips/Spine/Chest/Neck/Head/Skin"},
+                          {"fire": PISTOL}, {"frames": gap}]
+        # A later one may fall in the same rounds.
+        steps += [{"until": {"expect_field": dict(kills, equals=j + 0.5, tolerance=0.5)}, "timeout": 4}]
+    return steps + [{"until": {"expect_field": dict(kills, equals=size)}, "timeout": 20},
+                    {"press": "Reload"}, {"wait": 1.3},
+                    {"expect_store": {"key": f"E{episode}_Wave", "equals": 1}},
+                    {"until": {"expect_active": {"target": w, "value": False}}, "timeout": 8}]
+
+
 def through_trigger(seconds=1.0):
     """Walk straight on (+z) through a checkpoint whose cinematic takes the player away meanwhile."""
     return [{"look_at": {"direction": [0, 0, 1]}}, {"walk": {"axis": "Vertical", "value": 1, "for": seconds}}]
@@ -396,8 +486,18 @@ def playthrough_first():
     steps += [{"expect_field": {"target": "Text@UImanager.NumberofAmmos", "field": "text", "equals": "+24"}}]
     steps += walk([4, 1, 1.8]) + take(f"{I}/MedicBox")
     steps += walk([-4, 1, 1.8]) + take(f"{I}/Diamond")
+    steps += [{"mark": "level 0: the garden pump (fuse, fuse box, lever)"}]
+    steps += walk([-5.2, 1, 0.2]) + take(f"{I}/Fuse", "Canvas/FusePanel/Box/Close")
+    steps += [{"expect_store": {"key": "E0_Fuse_0", "equals": 1}}]
+    steps += walk([-6.5, 1, -0.2], [-8.5, 1, 0.2])
+    steps += shoot(0, "Zombie6", 4)
+    steps += walk([-10.2, 1, 4]) + take(f"{I}/FuseBox")
+    steps += [{"until": {"expect_store": {"key": "E0_Power_0", "equals": 1}}, "timeout": 3}]
+    steps += walk([-10.2, 1, 8]) + take(f"{I}/Lever")
+    steps += [{"until": {"expect_store": {"key": "E0_Water_0", "equals": 1}}, "timeout": 16}, {"wait": 2}]
+    steps += walk([-9, 1, 13.2], [-5, 1, 13.2])
     steps += [{"mark": "level 0: the journal gives the chest's code"}]
-    steps += walk([5.5, 1, 12], [8.8, 1, 12.3]) + take(f"{I}/Journal0", "Canvas/JournalPanel/Box/Close")
+    steps += walk([0, 1, 12.5], [5.5, 1, 12], [8.8, 1, 12.3]) + take(f"{I}/Journal0", "Canvas/JournalPanel/Box/Close")
     steps += take(f"{I}/Chest")
     steps += [{"click": "Canvas/LockNumPadPanel/Box/Dial0/Plus"}] * 4
     steps += [{"click": "Canvas/LockNumPadPanel/Box/Dial1/Minus"}] * 3
@@ -412,16 +512,30 @@ def playthrough_first():
               {"mark": "level 1: the main street"}]
     steps += walk([0, 1, 22])
     steps += shoot(0, "Zombie1", 4)
+    # The pavement walker comes down towards the player.
+    steps += [{"until": {"expect_distance": {"target": "Episodes/Episode0/Env/Zombies/Zombie7", "to": "Player",
+                                             "max": 11}}, "timeout": 15}]
+    steps += shoot(0, "Zombie7", 4)
     steps += walk([6, 1, 23], [8.3, 1, 23]) + take(f"{I}/Journal1", "Canvas/JournalPanel/Box/Close")
     steps += walk([5, 1, 24.5], [-4, 1, 27.5])
     steps += shoot(0, "Zombie4", 4)
     steps += walk([-8.3, 1, 27.5]) + take(f"{I}/AmmoShotgun")
     steps += walk([-8.3, 1, 29]) + take("Episodes/Episode0/WeaponPickup", "Canvas/PickedGunPanel/Box/Close")
-    steps += walk([-5, 1, 29], [0, 1, 33], [5, 1, 34.5], [8.3, 1, 34.5]) + take(f"{I}/DoorKey", "Canvas/KeyPanel/Box/Close")
+    steps += [{"mark": "level 1: the wave key and the wave"}]
+    steps += walk([-6.3, 1, 27], [-6.3, 1, 24.5], [-8.8, 1, 23.3]) + take(f"{I}/WaveKey", "Canvas/KeyPanel/Box/Close")
+    steps += [{"expect_active": {"target": "Episodes/Episode0/WaveTrigger", "value": True}},
+              {"press": "Heal"}, {"wait": 1.0}]
+    steps += walk([-6.3, 1, 24.5], [-4, 1, 26], [-1, 1, 28.4])
+    # They come running from the far end of the street: stand and meet them.
+    steps += fight_wave_rounds(0, placed_zombies(town_env()))
+    steps += [{"press": "Heal"}, {"mark": "level 1: the door key in the dark house"}]
+    steps += walk([5.8, 1, 25.5], [5.8, 1, 28.5])
+    steps += shoot(0, "Zombie9", 4)
+    steps += walk([8.7, 1, 28.5], [9.6, 1, 29.6]) + take(f"{I}/DoorKey", "Canvas/KeyPanel/Box/Close")
     steps += [{"expect_store": {"key": "E0_Key_Door", "equals": 1}},
               {"expect_active": {"target": "Episodes/Episode0/EndPoint", "value": True}},
               {"mark": "the last checkpoint"}]
-    steps += walk([5, 1, 35.5], [0.5, 1, 36], [0.5, 1, 41.5])
+    steps += walk([8.7, 1, 28.5], [5.8, 1, 28.5], [5.4, 1, 35.5], [0.5, 1, 36], [0.5, 1, 41.5])
     steps += [{"until": {"expect_record": {"path": "ES[0].levelsCompleted", "equals": 2}}, "timeout": 2},
               {"expect_log_prefix": "Game Saved Data"}, {"frames": 2},
               {"snapshot": "last_checkpoint"},
@@ -436,10 +550,23 @@ def playthrough_last():
     steps = [{"mark": "level 2: the square"}]
     steps += walk([0, 1, 46])
     steps += shoot(0, "Zombie2", 4)
+    steps += walk([-2, 1, 49])
+    # It circles the monument: wait until it has come out from behind it.
+    steps += [{"until": {"expect_distance": {"target": "Episodes/Episode0/Env/Zombies/Zombie8", "to": "Player",
+                                             "max": 6.5}}, "timeout": 15}]
+    steps += shoot(0, "Zombie8", 4)
+    steps += walk([-5, 1, 50.5], [-8.3, 1, 50.5]) + take(f"{I}/Journal2", "Canvas/JournalPanel/Box/Close")
+    steps += walk([-2, 1, 54])
+    steps += [{"until": {"expect_distance": {"target": "Episodes/Episode0/Env/Zombies/Zombie10", "to": "Player",
+                                             "max": 10}}, "timeout": 12}]
+    steps += shoot(0, "Zombie10", 4)
     steps += walk([-2, 1, 56])
     steps += shoot(0, "Zombie5", 4)
     steps += walk([3, 1, 60])
     steps += shoot(0, "Zombie3", 4)
+    steps += shoot(0, "Zombie11", 4)
+    steps += walk([6.5, 1, 57.5], [9.3, 1, 57.2]) + take(f"{I}/AmmoCache")
+    steps += [{"expect_store": {"key": "E0_Ammo_2", "equals": 1}}]
     steps += walk([2, 1, 68], [0, 1, 70.6]) + take(f"{I}/DoorWall/Door")
     steps += [{"expect_store": {"key": "E0_Door_0", "equals": 1}}, {"wait": 3.5},
               {"walk": {"to": [0, 1, 77], "for": 8}},

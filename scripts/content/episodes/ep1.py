@@ -29,10 +29,19 @@ PLACES = {
     "AmmoPistol": [-2.5, 0.3, 9.5], "MedicBox": [10.5, 0.3, 8.5], "Diamond": [-9.5, 0.4, 20.5],
     "AmmoShotgun": [10.5, 0.3, 33.5], "DoorKey": [10.5, 0.85, 27.5], "WaveKey": [-9.5, 0.3, 36],
     "Journal0": [4.8, 0.3, 12.5], "Journal1": [-3.5, 0.3, 26], "Journal2": [-9.5, 0.3, 60],
+    "Fuse": [6.5, 0.3, -7.3],
 }
+
+# The hay barn on the fields' edge: the shared barn model, shut, over a collider; its doors face the lane.
+HAY_BARN = dict(x0=7.0, x1=12.0, z0=40.5, z1=46.5)
+
+
+# Shotgun shells the farmer kept in the tractor's toolbox, at the far end of the fields.
+CACHE = [-6.6, 0.3, 68.5]
 
 
 def interactables(objects, e):
+    ep0.cache(objects, "AmmoShotgun", "AmmoCache", CACHE, "E1_Ammo_2")
     return ep0.move(objects, PLACES)
 
 
@@ -59,6 +68,25 @@ def barn():
         ia.node("Lantern", [7.5, 4.5, 30.5], [{"type": "Light", "lightType": "Point", "color": "#ffb050", "intensity": 2,
                                                "range": 9}, {"type": "FireLight"}]),
     ])
+
+
+def hay_barn():
+    b = HAY_BARN
+    cx, cz, sx, sz = (b["x0"] + b["x1"]) / 2, (b["z0"] + b["z1"]) / 2, b["x1"] - b["x0"], b["z1"] - b["z0"]
+    return group("HayBarn", [
+        solid("Walls", [cx, 2.5, cz], [sx, 5.0, sz], "#7a2a20", visible=False),
+        solid("Model", [cx, 0, cz], [sz / 10.0, 0.6, sx / 14.0], "#ffffff", mesh="models/barn.json", collider=False,
+              rotation=[0, -90, 0]),
+        ia.node("YardLight", [b["x0"] - 0.8, 3.8, cz], [{"type": "Light", "lightType": "Point", "color": "#ffc070",
+                                                         "intensity": 1.4, "range": 7}])])
+
+
+def agents():
+    """The farmhand who shut himself in the barn with the field gate's key and turned: a brute
+    who stands guard by the workbench and comes out at anyone in the yard."""
+    return {"name": "Agents", "children": [
+        {"template": "agent_melee", "name": "Farmhand", "position": [8.0, 0, 29.0], "rotation": [0, 270, 0],
+         "components": [{"type": "AIAgent", "PlayerPrefValue": "E1_Agent_0"}]}]}
 
 
 def farm_env():
@@ -108,10 +136,11 @@ def farm_env():
               solid("ScarecrowArms", [9.5, 1.9, 56], [1.6, 0.15, 0.15], "#6a5030", "Wood", collider=False),
               lamp("Lamp3", 3, 50, colour="#ffd8a0"), lamp("Lamp4", -3, 70, colour="#ff6040", intensity=1.6)]
     items += [crate("Crate0", 10.5, -4, 1.2), crate("Crate1", -10.5, 9, 1.0), crate("Crate2", -8, 42, 1.0),
-              crate("Crate3", 10.5, 44, 1.2), crate("Crate4", -10.5, 76, 1.2)]
+              crate("Crate3", 10.5, 50, 1.2), crate("Crate4", -10.5, 76, 1.2), hay_barn()]
 
     items += [ep0.glow("WaveKeyGlow", PLACES["WaveKey"], "#ff9080"), ep0.glow("JournalGlow", PLACES["Journal2"]),
-              ep0.glow("GunGlow", [-4, 0.6, 6])]
+              ep0.glow("GunGlow", [-4, 0.6, 6]), ep0.glow("FuseGlow", PLACES["Fuse"], "#b0ffb0"),
+              ep0.glow("PumpGlow", [-11.2, 0.6, 6], "#c0e0ff", rng=4.5), ep0.glow("CacheGlow", CACHE)]
 
     zombies = [
         ep0.path("Path0", [0, 0, 6], [[-5, 0, 0], [-1, 0, 0], [-1, 0, 4], [-5, 0, 4]]),
@@ -125,8 +154,17 @@ def farm_env():
         # One more in the woods, walking between the trees behind the van.
         ep0.path("Path3", [0, 0, 0], [[9, 0, -3], [3, 0, -6]]),
         ep0.zombie(1, 5, [9, 0, -3], 240, "Path3"),
+        # And one walking the row by the last journal.
+        ep0.path("Path4", [0, 0, 0], [[-10, 0, 62], [-3, 0, 62]]),
+        ep0.zombie(1, 6, [-10, 0, 62], 90, "Path4"),
+        # And one in the woods' corner behind the pump house.
+        ep0.path("Path5", [0, 0, 0], [[-9, 0, -7.5], [-5.5, 0, -4]]),
+        ep0.zombie(1, 7, [-9, 0, -7.5], 45, "Path5"),
+        # And one shut in the paddock with the wave key, walking the trough's side.
+        ep0.path("Path6", [0, 0, 0], [[-7.5, 0, 27], [-7.5, 0, 35]]),
+        ep0.zombie(1, 8, [-7.5, 0, 27], 0, "Path6"),
     ]
-    return [{"template": "interactables_ep1"},
+    return [{"template": "interactables_ep1"}, {"template": "agents_ep1"},
             {"template": "upgrade_station", "name": "UpgradeStation", "position": [8, 0, 4.0], "rotation": [0, -90, 0]},
             group("Farm", items), {"name": "Zombies", "children": zombies}]
 
@@ -180,6 +218,11 @@ def playthrough_first():
     steps += shoot(1, "Zombie0", 4)
     steps += [{"look_at": {"direction": [1, 0, -0.6]}}, {"wait": 1.0}]
     steps += shoot(1, "Zombie5", 4)
+    steps += [{"mark": "level 0: the fuse in the trees behind the van"}]
+    steps += walk([5, 1, -4.5], [6.5, 1, -6.1]) + take(f"{I}/Fuse", "Canvas/FusePanel/Box/Close")
+    steps += [{"expect_store": {"key": "E1_Fuse_0", "equals": 1}}]
+    steps += walk([2, 1, -2])
+    steps += shoot(1, "Zombie7", 4)
     steps += walk([-2.5, 1, 8.3]) + take(f"{I}/AmmoPistol")
     steps += walk([3.8, 1, 11.3]) + take(f"{I}/Journal0", "Canvas/JournalPanel/Box/Close")
     steps += walk([9, 1, 12.2]) + take(f"{I}/Chest")
@@ -189,6 +232,12 @@ def playthrough_first():
     steps += walk([10.5, 1, 9.7]) + take(f"{I}/MedicBox")
     steps += walk([6, 1, 12.5], [0, 1, 12.5], [-4, 1, 4.6]) + take("Episodes/Episode1/WeaponPickup",
                                                                      "Canvas/PickedGunPanel/Box/Close")
+    steps += [{"mark": "level 0: the pump house (fuse box, lever)"}]
+    steps += walk([-8, 1, 3.5], [-10.2, 1, 4]) + take(f"{I}/FuseBox")
+    steps += [{"until": {"expect_store": {"key": "E1_Power_0", "equals": 1}}, "timeout": 3}]
+    steps += walk([-10.0, 1, 7.3]) + take(f"{I}/Lever")
+    steps += [{"until": {"expect_store": {"key": "E1_Water_0", "equals": 1}}, "timeout": 16}, {"wait": 2}]
+    steps += walk([-6, 1, 7], [-2, 1, 12])
     steps += [{"mark": "the first checkpoint"}]
     steps += walk([0, 1, 14.2]) + through_trigger()
     steps += skip_cinematic()
@@ -196,29 +245,23 @@ def playthrough_first():
     steps += shoot(1, "Zombie1", 4)
     steps += walk([-9.5, 1, 19.3]) + take(f"{I}/Diamond")
     steps += walk([-3.5, 1, 24.8]) + take(f"{I}/Journal1", "Canvas/JournalPanel/Box/Close")
+    steps += shoot(1, "Zombie8", 4)
     steps += walk([0.5, 1, 30.5])
     steps += [{"mark": "level 1: the barn"}]
     steps += shoot(1, "Zombie3", 4)
+    steps += [{"mark": "level 1: the farmhand in the barn"}]
+    steps += shoot(1, "Farmhand", 6, under="Env/Agents")
     steps += walk([5, 1, 30.5], [8.8, 1, 27.5]) + take(f"{I}/DoorKey", "Canvas/KeyPanel/Box/Close")
     steps += [{"expect_store": {"key": "E1_Key_Door", "equals": 1}}]
     steps += walk([8.8, 1, 32.4], [10.3, 1, 32.4]) + take(f"{I}/AmmoShotgun")
     steps += [{"mark": "level 1: the wave key in the paddock, and the wave"}]
     steps += walk([5, 1, 30.5], [1.5, 1, 30.6], [-4, 1, 37.2], [-8.3, 1, 37.2]) + take(f"{I}/WaveKey", "Canvas/KeyPanel/Box/Close")
     steps += [{"expect_active": {"target": "Episodes/Episode1/WaveTrigger", "value": True}}]
+    # A syringe before the fight, then stand in the yard and meet them as they come.
+    steps += [{"press": "Heal"}, {"wait": 1.0}]
     steps += walk([-4, 1, 37.2], [-2.5, 1, 33]) + walk([-1, 1, 28.5])
-    steps += [{"until": {"expect_field": {"target": "GamePlayHandler", "field": "WaveStarted", "equals": True}},
-               "timeout": 2}, {"wait": 3.2}]
-    # Back to the arena's south end, to meet them coming across the yard.
-    steps += walk([0, 1, 21.5])
-    steps += [{"look_at": {"direction": [0, 0, 1]}}]
-    for k in range(4):
-        steps += [{"until": {"expect_active": {"target": f"Episodes/Episode1/WaveTrigger/Zombie{k}", "value": True}},
-                   "timeout": 20},
-                  {"until": {"expect_distance": {"target": f"Episodes/Episode1/WaveTrigger/Zombie{k}", "to": "Player",
-                                                 "max": 9}}, "timeout": 10}]
-        steps += shoot(1, f"Zombie{k}", 6, under="WaveTrigger")
-    steps += [{"expect_store": {"key": "E1_Wave", "equals": 1}},
-              {"until": {"expect_active": {"target": "Episodes/Episode1/WaveTrigger", "value": False}}, "timeout": 8},
+    steps += ep0.fight_wave_rounds(1, ep0.placed_zombies(farm_env()))
+    steps += [
               {"press": "Heal"}]
     steps += [{"mark": "the last checkpoint"}]
     steps += walk([1, 1, 37], [1, 1, 41.5])
@@ -238,8 +281,11 @@ def playthrough_last():
     steps += shoot(1, "Zombie2", 4)
     steps += walk([0, 1, 58])
     steps += shoot(1, "Zombie4", 4)
+    steps += shoot(1, "Zombie6", 4)
     steps += walk([0, 1, 61.5], [-8.3, 1, 61.3]) + take(f"{I}/Journal2", "Canvas/JournalPanel/Box/Close")
-    steps += walk([0, 1, 62], [0, 1, 70.6]) + take(f"{I}/DoorWall/Door")
+    steps += walk([-4, 1, 62], [-4.5, 1, 68.5], [-5.4, 1, 68.5]) + take(f"{I}/AmmoCache")
+    steps += [{"expect_store": {"key": "E1_Ammo_2", "equals": 1}}]
+    steps += walk([0, 1, 69], [0, 1, 70.6]) + take(f"{I}/DoorWall/Door")
     steps += [{"expect_store": {"key": "E1_Door_0", "equals": 1}}, {"wait": 3.5},
               {"walk": {"to": [0, 1, 77], "for": 8}},
               {"until": {"expect_active": {"target": "Canvas/EpisodeCompletePanel", "value": True}}, "timeout": 5},
@@ -257,6 +303,7 @@ def playthrough_resume():
 
 if __name__ == "__main__":
     ep0.write(1, episode())
+    (ep0.ROOT / "content" / "templates" / "agents_ep1.json").write_text(ep0.json.dumps(agents(), indent=1) + "\n")
     ep0.write_script("episode1.json", playthrough_first())
     ep0.write_script("episode1_last.json", playthrough_last())
     ep0.write_script("episode1_resume.json", playthrough_resume())
