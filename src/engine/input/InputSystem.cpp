@@ -78,13 +78,19 @@ void InputSystem::Input() {
     frame_.frameStart = Time::RealTime() - Time::UnscaledDeltaTime();
     frame_.unscaledDelta = static_cast<float>(Time::UnscaledDeltaTime());
     frame_.previous = frame_.held;
-    frame_.held = devices_.held | devices_.latched | keyPresses_;
+    // A key let go and pressed again since the last frame (two quick clicks while frames are
+    // slow, or a tap while it was held): this frame shows the release and the next the press,
+    // so neither click is lost in a key that merely stays held.
+    const std::bitset<kKeyCount> retapped = frame_.previous & devices_.released & devices_.latched;
+    frame_.held = ((devices_.held | devices_.latched | deferred_) & ~retapped) | keyPresses_;
+    deferred_ = retapped;
     for (Key k : kMouseButtons) {
         const size_t i = static_cast<size_t>(k);
         if (!frame_.held.test(i)) swallowed_.reset(i);
         else if (!captured_ && !frame_.previous.test(i)) swallowed_.set(i);
     }
     devices_.latched.reset();
+    devices_.released.reset();
     keyPresses_.reset();
     for (auto it = keyHolds_.begin(); it != keyHolds_.end();) {
         if (frame_.frameStart < it->second - 1e-9) {
