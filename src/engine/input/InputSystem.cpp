@@ -1,5 +1,6 @@
 #include "engine/input/InputSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
 
@@ -78,12 +79,21 @@ void InputSystem::Input() {
     frame_.frameStart = Time::RealTime() - Time::UnscaledDeltaTime();
     frame_.unscaledDelta = static_cast<float>(Time::UnscaledDeltaTime());
     frame_.previous = frame_.held;
-    // A key let go and pressed again since the last frame (two quick clicks while frames are
-    // slow, or a tap while it was held): this frame shows the release and the next the press,
-    // so neither click is lost in a key that merely stays held.
-    const std::bitset<kKeyCount> retapped = frame_.previous & devices_.released & devices_.latched;
-    frame_.held = ((devices_.held | devices_.latched | deferred_) & ~retapped) | keyPresses_;
-    deferred_ = retapped;
+    // A key let go and pressed again since the last frame (quick clicks while frames are slow, or
+    // a tap while it was held) queues its press: a frame shows the release, the next the press, so
+    // no click is lost in a key that merely seems to stay held.
+    for (size_t i = 0; i < kKeyCount; ++i) {
+        const bool was = frame_.previous.test(i), tapped = devices_.latched.test(i);
+        uint8_t& queued = queuedPresses_[i];
+        if (tapped && ((was && devices_.released.test(i)) || queued > 0)) queued = static_cast<uint8_t>(std::min(queued + 1, 4));
+        bool show = devices_.held.test(i) || tapped;
+        if (queued > 0) {
+            show = !was;
+            if (show) --queued;
+        }
+        frame_.held.set(i, show);
+    }
+    frame_.held |= keyPresses_;
     for (Key k : kMouseButtons) {
         const size_t i = static_cast<size_t>(k);
         if (!frame_.held.test(i)) swallowed_.reset(i);

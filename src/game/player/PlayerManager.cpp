@@ -1,6 +1,9 @@
 #include "game/player/PlayerManager.h"
 
+#include <algorithm>
 #include <fmt/format.h>
+#include <optional>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -40,6 +43,25 @@ constexpr std::array<RayKind, 13> kRayOrder{{
     {"Diamond", Tag::Diamond},
     {"Cat", Tag::Cat},
 }};
+
+bool Interactable(const engine::SceneObject& o) {
+    return std::any_of(kRayOrder.begin(), kRayOrder.end(), [&](const RayKind& k) { return o.CompareTag(k.objectTag); });
+}
+
+// The first thing the ray meets: a solid collider, or the reach volume (a trigger) of an
+// interactable, which small pickups carry so a person need not aim at a few centimetres. Other
+// triggers (checkpoints, scares, waves) are walked through and do not hide what lies beyond.
+std::optional<engine::RaycastHit> ReachRay(const engine::Vec3& from, const engine::Vec3& dir, uint32_t mask) {
+    std::vector<engine::RaycastHit> hits =
+        engine::Physics::RaycastAll(from, dir, PlayerManager::kRayLength, mask, engine::QueryTriggers::Collide);
+    std::optional<engine::RaycastHit> first;
+    for (const engine::RaycastHit& h : hits) {
+        if (!h.collider || !h.object) continue;
+        if (h.collider->IsTrigger() && !Interactable(*h.object)) continue;
+        if (!first || h.distance < first->distance) first = h;
+    }
+    return first;
+}
 
 // The handler component (registered type name) and operation each kind hands its object to; shop
 // and cat have none.
@@ -189,8 +211,7 @@ void PlayerManager::CastInteractionRay() {
     std::optional<engine::RaycastHit> hit;
     if (cam) {
         const engine::Transform& t = cam->Transform();
-        hit = engine::Physics::Raycast(t.Position(), glm::normalize(t.Forward()), kRayLength,
-                                       ~static_cast<uint32_t>(ignoreLayer));
+        hit = ReachRay(t.Position(), glm::normalize(t.Forward()), ~static_cast<uint32_t>(ignoreLayer));
     }
     if (!hit || !hit->object) {
         ClearCurrent();
