@@ -85,7 +85,7 @@ void InputSystem::Input() {
     for (size_t i = 0; i < kKeyCount; ++i) {
         const bool was = frame_.previous.test(i), tapped = devices_.latched.test(i);
         uint8_t& queued = queuedPresses_[i];
-        if (tapped && ((was && devices_.released.test(i)) || queued > 0)) queued = static_cast<uint8_t>(std::min(queued + 1, 4));
+        if (tapped && devices_.released.test(i) && (was || queued > 0)) queued = static_cast<uint8_t>(std::min(queued + 1, 4));
         bool show = devices_.held.test(i) || tapped;
         if (queued > 0) {
             show = !was;
