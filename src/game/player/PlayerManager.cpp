@@ -10,6 +10,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/ui/Text.h"
 #include "game/episode/GamePlayHandler.h"
 #include "game/episode/LevelTriggerHandler.h"
 #include "game/episode/PeerComponents.h"
@@ -90,10 +91,34 @@ bool HasMethod(const engine::Component* c, std::string_view method) {
     return c && c->Type() && c->Type()->info->FindMethod(method);
 }
 
-void SetInteractButton(bool on) {
+// What the interact button says while the ray is on something, so a newcomer knows what E does.
+const char* InteractLabel(Tag tag) {
+    switch (tag) {
+        case Tag::Key: return "Take key";
+        case Tag::Weapon: return "Take gun";
+        case Tag::ammos: return "Take ammo";
+        case Tag::MedicBox: return "Take kit";
+        case Tag::Fuse: return "Take fuse";
+        case Tag::Diamond: return "Take";
+        case Tag::Journal: return "Read";
+        case Tag::Door:
+        case Tag::chest: return "Open";
+        case Tag::FuseBox: return "Fit fuse";
+        case Tag::Lever: return "Pull";
+        case Tag::shop: return "Shop";
+        default: return "Use";
+    }
+}
+
+void SetInteractButton(bool on, Tag tag = Tag::None) {
     UImanager* ui = UImanager::Instance();
-    if (!ui) return;
-    if (engine::SceneObject* btn = ui->InteractBtn.Get()) btn->SetActive(on);
+    engine::SceneObject* btn = ui ? ui->InteractBtn.Get() : nullptr;
+    if (!btn) return;
+    btn->SetActive(on);
+    if (!on) return;
+    for (engine::Transform* c : btn->Transform().Children())
+        if (c->Object().Name() == "Label")
+            if (auto* text = c->Object().GetComponent<engine::Text>()) text->SetText(InteractLabel(tag));
 }
 
 void ActivateBlur() {
@@ -223,7 +248,7 @@ void PlayerManager::CastInteractionRay() {
     for (const RayKind& k : kRayOrder) {
         if (target.CompareTag(k.objectTag)) {
             itemtag = k.tag;
-            SetInteractButton(true);
+            SetInteractButton(true, k.tag);
             *Current(k.tag) = &target;
         } else {
             Current(k.tag)->Reset();
