@@ -300,15 +300,18 @@ def episode_objects(e):
     items = []
 
     # A pickup's collider is a reach volume, a trigger (nothing walks into it or shoots it), wider
-    # and taller than the thing itself and centred on it (where the content checks measure reach
-    # from): the interaction ray finds it from a standing height at arm's length without aiming at
-    # a few centimetres. A turned object (the diamonds) gets a cube.
-    def reach(o, width=0.6, height=0.8):
+    # and taller than the thing itself, standing on its base: the interaction ray finds it from a
+    # standing height at arm's length without aiming at a few centimetres. A turned object (the
+    # diamonds) gets a cube about its centre.
+    def reach(o, width=0.6, height=0.7):
         s = o["scale"]
+        turned = "rotation" in o
         w = [max(width, s[0]), max(height, s[1]), max(width, s[2])]
-        if "rotation" in o:
+        if turned:
             w = [max(w)] * 3
         collider = {"type": "BoxCollider", "isTrigger": True, "size": [round(w[i] / s[i], 4) for i in range(3)]}
+        if not turned:
+            collider["center"] = [0, round((w[1] - s[1]) / 2 / s[1], 4), 0]
         o["components"] = [collider if c["type"] == "BoxCollider" else c for c in o["components"]]
         return o
 
