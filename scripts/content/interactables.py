@@ -303,7 +303,7 @@ def episode_objects(e):
     # and taller than the thing itself, standing on its base: the interaction ray finds it from a
     # standing height at arm's length without aiming at a few centimetres. A turned object (the
     # diamonds) gets a cube about its centre.
-    def reach(o, width=0.6, height=0.7):
+    def reach(o, width=0.6, height=0.5):
         s = o["scale"]
         turned = "rotation" in o
         w = [max(width, s[0]), max(height, s[1]), max(width, s[2])]
