@@ -28,6 +28,7 @@ struct ProgramOptions {
     std::string record;            // write the run as a script that plays it back
     bool stateHash = false;        // print "state hash: HEX" at the end
     std::string snapshotDir;       // where a script's "snapshot" steps copy the data folder
+    double tracePlayer = 0.0;      // seconds between "player:" lines on stdout, 0 for none
 };
 
 // Exit code of the run: the script's verdict (0 passed, 1 a check failed, 2 malformed script), or

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -55,6 +56,7 @@
 #include "game/interactables/InteractablesTypes.h"
 #include "game/monetization/MonetizationTypes.h"
 #include "game/player/PlayerScriptSteps.h"
+#include "game/player/PlayerTrace.h"
 #include "game/player/PlayerTypes.h"
 #include "game/player/WeaponManager.h"
 #include "game/zombie/ZombieTypes.h"
@@ -343,6 +345,7 @@ int RunWindowed(engine::Runtime& rt, const ProgramOptions& o, engine::ScriptRunn
     }
     int frame = 0;
     const auto started = std::chrono::steady_clock::now();
+    auto nextTrace = started;
     while (host.PumpEvents() && !rt.QuitRequested()) {
         const int cap = shot ? 0 : FollowDisplay(host, displaySeen);
         if (!fixedStep && !host.Focused()) {
@@ -365,6 +368,14 @@ int RunWindowed(engine::Runtime& rt, const ProgramOptions& o, engine::ScriptRunn
         rt.Frame(dt);
         host.Present();
         ++frame;
+        if (o.tracePlayer > 0.0 && now >= nextTrace) {
+            nextTrace = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                  std::chrono::duration<double>(o.tracePlayer));
+            if (auto line = game::PlayerTrace::Line()) {
+                std::fputs((*line + "\n").c_str(), stdout);
+                std::fflush(stdout);  // a driver reads it as it comes
+            }
+        }
         if (cap > 0 && !fixedStep)
             std::this_thread::sleep_until(now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                     std::chrono::duration<double>(1.0 / cap)));

@@ -61,6 +61,9 @@ int main(int argc, char** argv) {
     app.add_option("--ads", o.ads, "advertising simulation override key=value (repeatable)");
     app.add_option("--record", o.record, "write the run (seed, store, every frame's inputs) as a script to FILE");
     app.add_option("--snapshot-dir", o.snapshotDir, "a script's snapshot steps copy the data folder into DIR/NAME");
+    app.add_option("--trace-player", o.tracePlayer,
+                   "print the live player's pose, health and interaction target every S seconds (for drivers of a window run)")
+        ->check(Decimal(0.01, 3600.0, "a period in seconds"));
     app.add_flag("--state-hash", o.stateHash, "print a hash of the record, the store and every object's pose at the end");
     auto* checkOpt = app.add_option("--check-content", check, "validate every content file in DIR and exit")
                          ->expected(0, 1);

@@ -300,6 +300,23 @@ def episode_objects(e):
     door_z = end - 6
     pickup = dict(layer="Interactable", active=False)
     items = []
+
+    # A pickup's collider is a reach volume, a trigger (nothing walks into it or shoots it), wider
+    # and taller than the thing itself, standing on its base: the interaction ray finds it from a
+    # standing height at arm's length without aiming at a few centimetres. A turned object (the
+    # diamonds) gets a cube about its centre.
+    def reach(o, width=0.6, height=0.5):
+        s = o["scale"]
+        turned = "rotation" in o
+        w = [max(width, s[0]), max(height, s[1]), max(width, s[2])]
+        if turned:
+            w = [max(w)] * 3
+        collider = {"type": "BoxCollider", "isTrigger": True, "size": [round(w[i] / s[i], 4) for i in range(3)]}
+        if not turned:
+            collider["center"] = [0, round((w[1] - s[1]) / 2 / s[1], 4), 0]
+        o["components"] = [collider if c["type"] == "BoxCollider" else c for c in o["components"]]
+        return o
+
     # Pickups (inactive: the episode's lists activate them).
     items.append(dressed(box("AmmoPistol", [2, 0.3, 3], [0.5, 0.3, 0.3], "#c8a040", tag="Ammo", **pickup, components=[
         {"type": "AmmoHandler", "WeaponId": 0, "AmmosPrefsName": k + "Ammo_0", "Ammos": 24, "Name": "Pistol"}]),
@@ -329,6 +346,9 @@ def episode_objects(e):
         items.append(dressed(box(f"Journal{j}", [9, 0.3, 2 + 3 * j], [0.4, 0.08, 0.5], "#a08060", tag="Journal", **pickup, components=[
             {"type": "JournalHandler", "JournalIndex": j, "JournalPrefName": f"{k}Journal_{j}"}]),
             "journal", 2.3, [0, -0.04, 0]))
+
+    for o in items:
+        reach(o)
 
     # The chest, with the diamond inside; its code is in the episode's first journal.
     items.append(node("Chest", [9, 0, 14], tag="Chest", layer="Interactable", active=False, components=[

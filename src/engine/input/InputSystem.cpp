@@ -1,5 +1,6 @@
 #include "engine/input/InputSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
 
@@ -78,13 +79,28 @@ void InputSystem::Input() {
     frame_.frameStart = Time::RealTime() - Time::UnscaledDeltaTime();
     frame_.unscaledDelta = static_cast<float>(Time::UnscaledDeltaTime());
     frame_.previous = frame_.held;
-    frame_.held = devices_.held | devices_.latched | keyPresses_;
+    // A key let go and pressed again since the last frame (quick clicks while frames are slow, or
+    // a tap while it was held) queues its press: a frame shows the release, the next the press, so
+    // no click is lost in a key that merely seems to stay held.
+    for (size_t i = 0; i < kKeyCount; ++i) {
+        const bool was = frame_.previous.test(i), tapped = devices_.latched.test(i);
+        uint8_t& queued = queuedPresses_[i];
+        if (tapped && devices_.released.test(i) && (was || queued > 0)) queued = static_cast<uint8_t>(std::min(queued + 1, 4));
+        bool show = devices_.held.test(i) || tapped;
+        if (queued > 0) {
+            show = !was;
+            if (show) --queued;
+        }
+        frame_.held.set(i, show);
+    }
+    frame_.held |= keyPresses_;
     for (Key k : kMouseButtons) {
         const size_t i = static_cast<size_t>(k);
         if (!frame_.held.test(i)) swallowed_.reset(i);
         else if (!captured_ && !frame_.previous.test(i)) swallowed_.set(i);
     }
     devices_.latched.reset();
+    devices_.released.reset();
     keyPresses_.reset();
     for (auto it = keyHolds_.begin(); it != keyHolds_.end();) {
         if (frame_.frameStart < it->second - 1e-9) {

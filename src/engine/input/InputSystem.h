@@ -121,6 +121,7 @@ private:
     std::map<Key, double> keyHolds_;  // scripted physical keys: unscaled clock until
     std::bitset<kKeyCount> keyPresses_;
     std::bitset<kKeyCount> swallowed_;  // mouse buttons pressed while the pointer was free
+    std::array<uint8_t, kKeyCount> queuedPresses_{};  // quick clicks still to show, one per two frames
     bool captureAsked_ = false, freeAsked_ = false, captured_ = false;
     bool invertY_ = false;
     Vec2 screenSize_;

@@ -178,7 +178,7 @@ std::string OffscreenScreenshot(const std::string& path) {
 
 std::string ValidateFrame(const Json& v) {
     std::string e = NeedArgs(v, {{"dt", Arg::Seconds}},
-                             {{"keys", Arg::Any}, {"mouse", Arg::Any}, {"wheel", Arg::Number}, {"pointer", Arg::Any},
+                             {{"keys", Arg::Any}, {"retapped", Arg::Any}, {"mouse", Arg::Any}, {"wheel", Arg::Number}, {"pointer", Arg::Any},
                               {"pad", Arg::Any}, {"screen", Arg::Any}, {"input", Arg::Any}, {"web", Arg::Any},
                               {"window", Arg::Bool}});
     if (!e.empty()) return e;
@@ -189,10 +189,11 @@ std::string ValidateFrame(const Json& v) {
             if (!x.is_number() || !std::isfinite(x.get<double>())) return false;
         return true;
     };
-    if (v.contains("keys")) {
-        if (!v["keys"].is_array()) return "\"keys\" must be an array of key names";
-        for (const Json& k : v["keys"])
-            if (!k.is_string() || !KeyFromName(k.get<std::string>())) return "\"keys\": no key " + k.dump();
+    for (const char* m : {"keys", "retapped"}) {
+        if (!v.contains(m)) continue;
+        if (!v[m].is_array()) return fmt::format("\"{}\" must be an array of key names", m);
+        for (const Json& k : v[m])
+            if (!k.is_string() || !KeyFromName(k.get<std::string>())) return fmt::format("\"{}\": no key {}", m, k.dump());
     }
     for (const char* m : {"mouse", "pointer", "screen"})
         if (v.contains(m) && !numbers(v[m], 2)) return fmt::format("\"{}\" must be [x, y]", m);
@@ -241,8 +242,14 @@ StepStatus RunFrame(const Json& v, StepState& s, ScriptRunner& r) {
     DeviceState& d = input->Devices();
     d.held.reset();
     d.latched.reset();
+    d.released.reset();
     for (const Json& k : v.value("keys", Json::array()))
         if (auto key = KeyFromName(k.get<std::string>())) d.held.set(static_cast<size_t>(*key));
+    for (const Json& k : v.value("retapped", Json::array()))
+        if (auto key = KeyFromName(k.get<std::string>())) {
+            d.latched.set(static_cast<size_t>(*key));
+            d.released.set(static_cast<size_t>(*key));
+        }
     d.pad.fill(0.0f);
     if (v.contains("pad"))
         for (size_t i = 0; i < kPadAxisCount; ++i) d.pad[i] = v["pad"][i].get<float>();

@@ -123,6 +123,11 @@ void ScriptRecorder::BeforeFrame(float dt) {
         for (size_t i = 0; i < kKeyCount; ++i)
             if (d.held.test(i) || d.latched.test(i)) keys.push_back(std::string(KeyName(static_cast<Key>(i))));
         if (!keys.empty()) f["keys"] = keys;
+        // Keys let go and pressed again since the last frame: the input system queues their press.
+        Json retapped = Json::array();
+        for (size_t i = 0; i < kKeyCount; ++i)
+            if (d.latched.test(i) && d.released.test(i)) retapped.push_back(std::string(KeyName(static_cast<Key>(i))));
+        if (!retapped.empty()) f["retapped"] = retapped;
         if (d.mouseDelta != Vec2(0.0f)) f["mouse"] = {d.mouseDelta.x, d.mouseDelta.y};
         if (d.wheel != 0.0f) f["wheel"] = d.wheel;
         bool pad = false;

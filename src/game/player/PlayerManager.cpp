@@ -1,12 +1,16 @@
 #include "game/player/PlayerManager.h"
 
+#include <algorithm>
 #include <fmt/format.h>
+#include <optional>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/ui/Text.h"
 #include "game/episode/GamePlayHandler.h"
 #include "game/episode/LevelTriggerHandler.h"
 #include "game/episode/PeerComponents.h"
@@ -41,6 +45,25 @@ constexpr std::array<RayKind, 13> kRayOrder{{
     {"Cat", Tag::Cat},
 }};
 
+bool Interactable(const engine::SceneObject& o) {
+    return std::any_of(kRayOrder.begin(), kRayOrder.end(), [&](const RayKind& k) { return o.CompareTag(k.objectTag); });
+}
+
+// The first thing the ray meets: a solid collider, or the reach volume (a trigger) of an
+// interactable, which small pickups carry so a person need not aim at a few centimetres. Other
+// triggers (checkpoints, scares, waves) are walked through and do not hide what lies beyond.
+std::optional<engine::RaycastHit> ReachRay(const engine::Vec3& from, const engine::Vec3& dir, uint32_t mask) {
+    std::vector<engine::RaycastHit> hits =
+        engine::Physics::RaycastAll(from, dir, PlayerManager::kRayLength, mask, engine::QueryTriggers::Collide);
+    std::optional<engine::RaycastHit> first;
+    for (const engine::RaycastHit& h : hits) {
+        if (!h.collider || !h.object) continue;
+        if (h.collider->IsTrigger() && !Interactable(*h.object)) continue;
+        if (!first || h.distance < first->distance) first = h;
+    }
+    return first;
+}
+
 // The handler component (registered type name) and operation each kind hands its object to; shop
 // and cat have none.
 struct Handler {
@@ -68,10 +91,34 @@ bool HasMethod(const engine::Component* c, std::string_view method) {
     return c && c->Type() && c->Type()->info->FindMethod(method);
 }
 
-void SetInteractButton(bool on) {
+// What the interact button says while the ray is on something, so a newcomer knows what E does.
+const char* InteractLabel(Tag tag) {
+    switch (tag) {
+        case Tag::Key: return "Take key";
+        case Tag::Weapon: return "Take gun";
+        case Tag::ammos: return "Take ammo";
+        case Tag::MedicBox: return "Take kit";
+        case Tag::Fuse: return "Take fuse";
+        case Tag::Diamond: return "Take";
+        case Tag::Journal: return "Read";
+        case Tag::Door:
+        case Tag::chest: return "Open";
+        case Tag::FuseBox: return "Fit fuse";
+        case Tag::Lever: return "Pull";
+        case Tag::shop: return "Shop";
+        default: return "Use";
+    }
+}
+
+void SetInteractButton(bool on, Tag tag = Tag::None) {
     UImanager* ui = UImanager::Instance();
-    if (!ui) return;
-    if (engine::SceneObject* btn = ui->InteractBtn.Get()) btn->SetActive(on);
+    engine::SceneObject* btn = ui ? ui->InteractBtn.Get() : nullptr;
+    if (!btn) return;
+    btn->SetActive(on);
+    if (!on) return;
+    for (engine::Transform* c : btn->Transform().Children())
+        if (c->Object().Name() == "Label")
+            if (auto* text = c->Object().GetComponent<engine::Text>()) text->SetText(InteractLabel(tag));
 }
 
 void ActivateBlur() {
@@ -189,8 +236,7 @@ void PlayerManager::CastInteractionRay() {
     std::optional<engine::RaycastHit> hit;
     if (cam) {
         const engine::Transform& t = cam->Transform();
-        hit = engine::Physics::Raycast(t.Position(), glm::normalize(t.Forward()), kRayLength,
-                                       ~static_cast<uint32_t>(ignoreLayer));
+        hit = ReachRay(t.Position(), glm::normalize(t.Forward()), ~static_cast<uint32_t>(ignoreLayer));
     }
     if (!hit || !hit->object) {
         ClearCurrent();
@@ -202,7 +248,7 @@ void PlayerManager::CastInteractionRay() {
     for (const RayKind& k : kRayOrder) {
         if (target.CompareTag(k.objectTag)) {
             itemtag = k.tag;
-            SetInteractButton(true);
+            SetInteractButton(true, k.tag);
             *Current(k.tag) = &target;
         } else {
             Current(k.tag)->Reset();

@@ -353,3 +353,52 @@ TEST(InputWithoutSystem, ReadsNeutral) {
     EXPECT_FALSE(Input::PressButton("Jump").empty());
     EXPECT_EQ(log.Lines().size(), 0u);
 }
+
+// With slow frames a person's clicks can fall one per frame, each down and up between two frames:
+// every click must still read as a press and a release, never as one long hold.
+TEST_F(InputTest, QuickClicksInEveryFrameEachPressAndRelease) {
+    DeviceState& d = input->Devices();
+    struct Case {
+        const char* what;
+        Key key;
+        bool (*down)();
+        bool (*up)();
+    };
+    const Case cases[] = {
+        {"the canvas pointer", Key::MouseLeft, [] { return Input::PointerDown(); }, [] { return Input::PointerUp(); }},
+        {"a bound button", Key::E, [] { return Input::GetButtonDown("Interact"); },
+         [] { return Input::GetButtonUp("Interact"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int downs = 0, ups = 0;
+        for (int click = 0; click < 3; ++click) {
+            d.SetKey(c.key, true);
+            d.SetKey(c.key, false);
+            Frames(1);
+            downs += c.down() ? 1 : 0;
+            ups += c.up() ? 1 : 0;
+        }
+        for (int i = 0; i < 3; ++i) {
+            Frames(1);
+            downs += c.down() ? 1 : 0;
+            ups += c.up() ? 1 : 0;
+        }
+        EXPECT_EQ(downs, 3);
+        EXPECT_EQ(ups, 3);
+
+        // Let go and pressed again between two frames while held: a release, then a fresh press.
+        d.SetKey(c.key, true);
+        Frames(1);
+        d.SetKey(c.key, false);
+        d.SetKey(c.key, true);
+        Frames(1);
+        EXPECT_TRUE(c.up());
+        Frames(1);
+        EXPECT_TRUE(c.down());
+        Frames(1);
+        EXPECT_FALSE(c.down()) << "a key still held goes down once";
+        d.SetKey(c.key, false);
+        Frames(2);
+    }
+}
