@@ -205,13 +205,20 @@ void ReleaseTarget(Target& t) {
 struct GlRenderer::Impl {
     Options options;
     std::string driver;
-    Program lit, depth, flat, sprite, post, sky, decal;
+    Program lit, depth, flat, sprite, sky, decal;
+    Program litCheap;  // the low level's painter (CHEAP_SURFACES); not built with a test's override
+    // The composite by the effects it has (bits: blur, motion blur, occlusion, bloom), built when
+    // first wanted; variant 0 is built at once so a broken composite is known from the start.
+    static constexpr int kPostVariants = 16;
+    std::array<Program, kPostVariants> posts;
+    std::array<bool, kPostVariants> postTried{};
+    bool keepImage = true;  // copy each finished frame into `final` for ReadImage after the swap
     std::vector<GpuMesh> meshes;                // by MeshLibrary id
     std::vector<GLuint> sprites;                // by SpriteLibrary id
     uint64_t meshSerial = 0, spriteSerial = 0;  // the libraries those belong to
     Target scene;                               // colour + depth textures (resolved when multisampled)
     Target savedDepth;                          // depth of the views before the first depth-only clear
-    Target final;                               // the composed image, shown and read back
+    Target final;                               // a copy of the window's image when keepImage is on
     Target small;                               // the composite at the scene's size when it is scaled
     GLuint shadowFbo = 0, shadowMap = 0;
     int shadowSize = 0;
@@ -253,7 +260,12 @@ struct GlRenderer::Impl {
     // Draws the meshes in `picks` (indices into f.meshes) instanced, one draw per mesh.
     void DrawBatches(const RenderFrame& f, MeshLibrary& library, bool flatColours);
     void DrawView(const RenderFrame& f, const RenderView& v, MeshLibrary& library, const Mat4& lightVp,
-                  bool shadows);
+                  bool shadows, bool withSky);
+    Program& LitFor(const RenderEnvironment& env) {
+        return env.surfaceDetail <= 1 && litCheap.Ok() ? litCheap : lit;
+    }
+    // The composite with these effects, or null when it cannot be built.
+    Program* Post(int bits);
     void DrawSprites(const RenderFrame& f, const RenderView& v);
     void DrawDecals(const RenderFrame& f, const RenderView& v);
     void UploadSpriteVertices();
@@ -265,7 +277,9 @@ struct GlRenderer::Impl {
 };
 
 void GlRenderer::Impl::Release() {
-    for (Program* p : {&lit, &depth, &flat, &sprite, &post, &sky, &decal}) p->Release();
+    for (Program* p : {&lit, &litCheap, &depth, &flat, &sprite, &sky, &decal}) p->Release();
+    for (Program& p : posts) p.Release();
+    postTried = {};
     ReleaseMeshes();
     ReleaseSprites();
     ReleaseTarget(scene);
@@ -525,7 +539,7 @@ void GlRenderer::Impl::SpotShadowPass(const RenderFrame& f, const RenderView* ma
 }
 
 void GlRenderer::Impl::DrawView(const RenderFrame& f, const RenderView& v, MeshLibrary& library,
-                                const Mat4& lightVp, bool shadows) {
+                                const Mat4& lightVp, bool shadows, bool withSky) {
     const Mat4 vp = v.projection * v.view;
     const Frustum frustum(vp);
     const RenderEnvironment& env = f.environment;
@@ -558,7 +572,7 @@ void GlRenderer::Impl::DrawView(const RenderFrame& f, const RenderView& v, MeshL
     // Meshes of the lit kind first, then the flat ones (placeholders, unlit, or everything when the
     // lit shader could not be built).
     for (int pass = 0; pass < 2; ++pass) {
-        Program& p = pass == 0 ? lit : flat;
+        Program& p = pass == 0 ? LitFor(env) : flat;
         if (!p.Ok()) continue;
         p.Use();
         SetMat4(p, "uViewProjection", vp);
@@ -607,6 +621,9 @@ void GlRenderer::Impl::DrawView(const RenderFrame& f, const RenderView& v, MeshL
         }
         DrawBatches(f, library, pass == 1);
     }
+    // The sky after the world, behind it by the depth test: only the pixels the world left empty
+    // pay for it.
+    if (withSky) DrawSky(f, v);
     DrawDecals(f, v);
     DrawSprites(f, v);
 }
@@ -784,14 +801,12 @@ void GlRenderer::Impl::DrawSky(const RenderFrame& f, const RenderView& v) {
     SetVec3(sky, "uMoonDirection", env.moonDirection);
     SetInt(sky, "uSkyDetail", env.surfaceDetail);
     SetFog(sky, env, v.position);
-    glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++drawCalls;
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
 }
 
 void GlRenderer::Impl::Resolve(bool colour, bool depthToo) {
@@ -814,21 +829,43 @@ void GlRenderer::Impl::SaveDepth() {
     glBindFramebuffer(GL_FRAMEBUFFER, scene.msFbo ? scene.msFbo : scene.fbo);
 }
 
+Program* GlRenderer::Impl::Post(int bits) {
+    bits &= kPostVariants - 1;
+    Program& p = posts[static_cast<size_t>(bits)];
+    if (!postTried[static_cast<size_t>(bits)]) {
+        postTried[static_cast<size_t>(bits)] = true;
+        std::string source = "#version 330 core\n";
+        if (bits & 1) source += "#define BLUR\n";
+        if (bits & 2) source += "#define MOTION_BLUR\n";
+        if (bits & 4) source += "#define OCCLUSION\n";
+        if (bits & 8) source += "#define BLOOM\n";
+        source += gl::kPostFragment;
+        p.Build("post-processing", gl::kPostVertex, source.c_str());
+    }
+    return p.Ok() ? &p : nullptr;
+}
+
+// The composite goes straight into the window (framebuffer 0), or into `small` first when the
+// scene is drawn scaled, then stretched into the window once.
 void GlRenderer::Impl::Compose(const RenderFrame& f, const RenderView* main, bool depthSaved) {
-    const Target& into = small.fbo ? small : final;
-    glBindFramebuffer(GL_FRAMEBUFFER, into.fbo);
-    glViewport(0, 0, into.width, into.height);
+    const int windowW = final.width, windowH = final.height;
+    glBindFramebuffer(GL_FRAMEBUFFER, small.fbo);
+    glViewport(0, 0, small.fbo ? small.width : windowW, small.fbo ? small.height : windowH);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    if (!post.Ok()) {  // no effects: show the scene as it is
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.fbo);
-        glBlitFramebuffer(0, 0, scene.width, scene.height, 0, 0, final.width, final.height,
-                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
-        glBindFramebuffer(GL_FRAMEBUFFER, final.fbo);
-        return;
-    }
     const RenderPost& fx = f.post;
     const float bloom = main ? std::clamp(f.environment.bloom, 0.0f, 1.0f) : 0.0f;
+    const int bits = (fx.blur > 0 ? 1 : 0) | (main && fx.motionBlur > 0 && hasHistory ? 2 : 0) |
+                     (main && fx.ambientOcclusion > 0 ? 4 : 0) | (bloom > 0 ? 8 : 0);
+    Program* postProgram = Post(bits);
+    if (!postProgram) {  // no effects: show the scene as it is
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, scene.width, scene.height, 0, 0, windowW, windowH, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
+    Program& post = *postProgram;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, scene.color);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, bloom > 0 ? 6 : 0);
@@ -844,7 +881,7 @@ void GlRenderer::Impl::Compose(const RenderFrame& f, const RenderView* main, boo
     glActiveTexture(GL_TEXTURE0);
     glUniform2f(post.Loc("uTexel"), 1.0f / static_cast<float>(scene.width),
                 1.0f / static_cast<float>(scene.height));
-    SetFloat(post, "uAspect", static_cast<float>(into.width) / static_cast<float>(into.height));
+    SetFloat(post, "uAspect", static_cast<float>(windowW) / static_cast<float>(windowH));
     SetInt(post, "uSamples", std::clamp(f.environment.effectSamples, 4, 32));
     SetFloat(post, "uVignette", fx.vignette);
     SetFloat(post, "uBlur", fx.blur);
@@ -864,13 +901,13 @@ void GlRenderer::Impl::Compose(const RenderFrame& f, const RenderView* main, boo
     hasHistory = main != nullptr;
     if (small.fbo) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, small.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, final.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         // Half size or less doubles pixels (the software renderer's cheap path); between, filtered.
-        const bool doubling = small.width * 2 <= final.width + 1;
-        glBlitFramebuffer(0, 0, small.width, small.height, 0, 0, final.width, final.height, GL_COLOR_BUFFER_BIT,
+        const bool doubling = small.width * 2 <= windowW + 1;
+        glBlitFramebuffer(0, 0, small.width, small.height, 0, 0, windowW, windowH, GL_COLOR_BUFFER_BIT,
                           doubling ? GL_NEAREST : GL_LINEAR);
-        glBindFramebuffer(GL_FRAMEBUFFER, final.fbo);
     }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void GlRenderer::Impl::DrawCanvas(const UiDrawList& canvas, const SpriteLibrary& spriteLibrary) {
@@ -966,9 +1003,12 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(Options options, std::string* err
     impl->depth.Build("shadow depth", gl::kDepthVertex, gl::kDepthFragment);
     impl->flat.Build("flat", gl::kFlatVertex, gl::kFlatFragment);
     impl->sprite.Build("particles", gl::kSpriteVertex, (std::string(gl::kCommon) + gl::kSpriteFragment).c_str());
-    impl->sky.Build("sky", gl::kPostVertex, (std::string(gl::kCommon) + gl::kSkyFragment).c_str());
+    if (litFs.empty())
+        impl->litCheap.Build("lit (low)", gl::kLitVertex,
+                             (std::string(gl::kCommon) + "#define CHEAP_SURFACES\n" + gl::kLitFragment).c_str());
+    impl->sky.Build("sky", gl::kSkyVertex, (std::string(gl::kCommon) + gl::kSkyFragment).c_str());
     impl->decal.Build("decals", gl::kSpriteVertex, (std::string(gl::kCommon) + gl::kDecalFragment).c_str());
-    impl->post.Build("post-processing", gl::kPostVertex, gl::kPostFragment);
+    impl->Post(0);
     if (!impl->lit.Ok() && impl->flat.Ok())
         Log::Error("meshes are drawn in flat magenta until the lit shader builds");
     glGenVertexArrays(1, &impl->emptyVao);
@@ -983,6 +1023,14 @@ void GlRenderer::ReleaseGpu() {
     if (released_) return;
     impl_->Release();
     released_ = true;
+}
+
+void GlRenderer::KeepImage(bool keep) {
+    impl_->keepImage = keep;
+}
+
+bool GlRenderer::KeepsImage() const {
+    return impl_->keepImage;
 }
 
 int GlRenderer::DrawCalls() const {
@@ -1063,7 +1111,6 @@ void GlRenderer::Render(const RenderInputs& in) {
             const Vec3 background = Linear(Vec3(v.background));
             glClearColor(background.x, background.y, background.z, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            if (v.isMain && f.environment.sky) r.DrawSky(f, v);
         } else if (v.clear == ClearFlags::DepthOnly) {
             // Depth effects see the world, not the weapon drawn over it: keep the world's depth.
             if (needDepth && drewAny && !depthSaved) {
@@ -1072,7 +1119,8 @@ void GlRenderer::Render(const RenderInputs& in) {
             }
             glClear(GL_DEPTH_BUFFER_BIT);
         }
-        r.DrawView(f, v, in.meshes, lightVp, shadows);
+        r.DrawView(f, v, in.meshes, lightVp, shadows,
+                   v.isMain && v.clear == ClearFlags::Color && f.environment.sky && r.sky.Ok());
         drewAny = true;
     }
     r.Resolve(true, !depthSaved);
@@ -1082,25 +1130,27 @@ void GlRenderer::Render(const RenderInputs& in) {
     r.lastTriangles = r.triangles;
     r.triangles = 0;
 
-    // The canvas and the overlay, drawn by Dear ImGui into the composed image.
+    // The canvas and the overlay, drawn by Dear ImGui over it in the window.
     if (r.options.beginUiFrame) {
         r.options.beginUiFrame();
         r.DrawCanvas(in.canvas, in.sprites);
         if (in.overlay) in.overlay();
         ImGui::Render();
-        glBindFramebuffer(GL_FRAMEBUFFER, r.final.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     } else if (!in.canvas.commands.empty() && !r.warnedUi) {
         Log::Warning("the canvas is not drawn: this renderer was created without an interface frame");
         r.warnedUi = true;
     }
 
-    // Show it.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.final.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    // Kept for reading after the swap (screenshots and tests); the game's own window skips the copy.
     glDisable(GL_SCISSOR_TEST);
-    glBlitFramebuffer(0, 0, size.width, size.height, 0, 0, size.width, size.height, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+    if (r.keepImage) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, r.final.fbo);
+        glBlitFramebuffer(0, 0, size.width, size.height, 0, 0, size.width, size.height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     r.composed = true;
 }
@@ -1110,7 +1160,8 @@ bool GlRenderer::ReadImage(ImageData& out) const {
     if (released_ || !r.composed) return false;
     const int w = r.final.width, h = r.final.height;
     std::vector<uint8_t> flipped(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.final.fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.keepImage ? r.final.fbo : 0);
+    if (!r.keepImage) glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

@@ -189,6 +189,13 @@ void RenderSystem::Draw() {
     renderer_->Render({frame_, canvas_, meshes_, sprites_, overlayOn ? overlayCall_ : none});
 }
 
+void RenderSystem::Redraw() {
+    if (!renderer_->WantsFrames()) return;
+    const bool overlayOn = overlay_ && overlay_->Visible();
+    static const std::function<void()> none;
+    renderer_->Render({frame_, canvas_, meshes_, sprites_, overlayOn ? overlayCall_ : none});
+}
+
 void RenderSystem::Gather(RenderFrame& out) {
     ScanWorldOnce();
     out.Clear();
