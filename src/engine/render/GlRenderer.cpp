@@ -220,17 +220,31 @@ struct GlRenderer::Impl {
     Target savedDepth;                          // depth of the views before the first depth-only clear
     Target final;                               // a copy of the window's image when keepImage is on
     Target small;                               // the composite at the scene's size when it is scaled
+    // The moon's shadow: up to three cascades side by side in one depth image (cascade i in the i-th
+    // square), each an orthographic box around a slice of the main view, nearest slice first.
+    static constexpr int kMaxCascades = 3;
     GLuint shadowFbo = 0, shadowMap = 0;
-    int shadowSize = 0;
+    int shadowSize = 0, shadowAtlasWidth = 0;  // of one cascade; of the image
+    int cascades = 0;                          // drawn this frame
+    std::array<Mat4, kMaxCascades> cascadeVp{};
+    std::array<float, kMaxCascades> cascadeEnd{};  // view depth where each slice ends
+    Mat4 mainView{1.0f};                           // the view the slices follow
+    Vec3 mainPosition{0.0f};
     // The nearest shadowed spot light's map (the flashlight's): a perspective depth image.
     GLuint spotFbo = 0, spotMap = 0;
-    int spotSize = 0;
+    int spotSize = 0, spotAtlasWidth = 0;
     const RenderLight* spotShadowLight = nullptr;  // this frame's, or null
     Mat4 spotVp{1.0f};
     GLuint spriteVao = 0, spriteVbo = 0, emptyVao = 0;
     std::vector<SpriteVertex> spriteVertices;
     GLuint instanceVbo = 0;
     std::vector<uint32_t> picks;
+    std::vector<float> pickNear;  // by mesh index: how near the eye its bounds come
+    struct Batch {
+        float nearest;
+        size_t first, last;
+    };
+    std::vector<Batch> batches;
     std::vector<Instance> instances;
     std::vector<std::pair<float, const RenderLight*>> lightCandidates;
     std::vector<Vec4> lightPosRange, lightColour, lightDir;
@@ -250,17 +264,19 @@ struct GlRenderer::Impl {
     void EnsureTargets(int w, int h, int sw, int sh);
     GpuMesh& Mesh(const MeshLibrary& library, uint32_t id);
     GLuint SpriteTexture(const SpriteLibrary& library, uint32_t id);
-    Mat4 ShadowPass(const RenderFrame& f, const RenderView* main, MeshLibrary& library);
+    void ShadowPass(const RenderFrame& f, const RenderView* main, MeshLibrary& library);
     // Picks the shadowed spot light nearest the main view and draws its depth map.
     void SpotShadowPass(const RenderFrame& f, const RenderView* main, MeshLibrary& library);
-    // A depth-only map of side `size` in (fbo, map), remade when the size changes.
-    static void EnsureDepthMap(GLuint& fbo, GLuint& map, int& current, int size);
+    // A depth-only map of `width` x `size` in (fbo, map), remade when the size changes.
+    static void EnsureDepthMap(GLuint& fbo, GLuint& map, int& currentWidth, int& current, int width, int size);
+    // Draws the shadow casters into the square of side `size` at x = `left` of the bound map.
     void DrawCasters(const RenderFrame& f, const RenderView* main, MeshLibrary& library, const Mat4& vp,
-                     GLuint fbo, int size);
+                     GLuint fbo, int left, int size);
     // Draws the meshes in `picks` (indices into f.meshes) instanced, one draw per mesh.
-    void DrawBatches(const RenderFrame& f, MeshLibrary& library, bool flatColours);
-    void DrawView(const RenderFrame& f, const RenderView& v, MeshLibrary& library, const Mat4& lightVp,
-                  bool shadows, bool withSky);
+    // With an eye, the batches go nearest first and so do the instances in each, so the depth test
+    // spares the pixels behind them the lit shader.
+    void DrawBatches(const RenderFrame& f, MeshLibrary& library, bool flatColours, const Vec3* eye = nullptr);
+    void DrawView(const RenderFrame& f, const RenderView& v, MeshLibrary& library, bool shadows, bool withSky);
     Program& LitFor(const RenderEnvironment& env) {
         return env.surfaceDetail <= 1 && litCheap.Ok() ? litCheap : lit;
     }
@@ -289,11 +305,11 @@ void GlRenderer::Impl::Release() {
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
     if (shadowMap) glDeleteTextures(1, &shadowMap);
     shadowFbo = shadowMap = 0;
-    shadowSize = 0;
+    shadowSize = shadowAtlasWidth = 0;
     if (spotFbo) glDeleteFramebuffers(1, &spotFbo);
     if (spotMap) glDeleteTextures(1, &spotMap);
     spotFbo = spotMap = 0;
-    spotSize = 0;
+    spotSize = spotAtlasWidth = 0;
     if (spriteVao) glDeleteVertexArrays(1, &spriteVao);
     if (spriteVbo) glDeleteBuffers(1, &spriteVbo);
     if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
@@ -448,11 +464,12 @@ GLuint GlRenderer::Impl::SpriteTexture(const SpriteLibrary& library, uint32_t id
     return t;
 }
 
-void GlRenderer::Impl::EnsureDepthMap(GLuint& fbo, GLuint& map, int& current, int size) {
-    if (size == current) return;
+void GlRenderer::Impl::EnsureDepthMap(GLuint& fbo, GLuint& map, int& currentWidth, int& current, int width,
+                                      int size) {
+    if (size == current && width == currentWidth) return;
     if (fbo) glDeleteFramebuffers(1, &fbo);
     if (map) glDeleteTextures(1, &map);
-    map = MakeTexture(GL_DEPTH_COMPONENT24, size, size, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, GL_LINEAR);
+    map = MakeTexture(GL_DEPTH_COMPONENT24, width, size, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glGenFramebuffers(1, &fbo);
@@ -461,13 +478,17 @@ void GlRenderer::Impl::EnsureDepthMap(GLuint& fbo, GLuint& map, int& current, in
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
     current = size;
+    currentWidth = width;
 }
 
 void GlRenderer::Impl::DrawCasters(const RenderFrame& f, const RenderView* main, MeshLibrary& library,
-                                   const Mat4& vp, GLuint fbo, int size) {
+                                   const Mat4& vp, GLuint fbo, int left, int size) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glViewport(0, 0, size, size);
+    glViewport(left, 0, size, size);
+    glEnable(GL_SCISSOR_TEST);  // the clear stays inside this square
+    glScissor(left, 0, size, size);
     glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
@@ -486,29 +507,58 @@ void GlRenderer::Impl::DrawCasters(const RenderFrame& f, const RenderView* main,
     glEnable(GL_CULL_FACE);
 }
 
-Mat4 GlRenderer::Impl::ShadowPass(const RenderFrame& f, const RenderView* main, MeshLibrary& library) {
+void GlRenderer::Impl::ShadowPass(const RenderFrame& f, const RenderView* main, MeshLibrary& library) {
     const RenderEnvironment& env = f.environment;
     const RenderLight& sun = f.lights.front();
     const int size = std::clamp(env.shadowResolution, 256, 4096);
-    EnsureDepthMap(shadowFbo, shadowMap, shadowSize, size);
-    // An orthographic box around the part of the main view nearest the camera.
-    const Mat4 cameraToWorld = glm::inverse(main->view);
-    const Vec3 forward = glm::normalize(Vec3(cameraToWorld * Vec4(0, 0, -1, 0)));
+    cascades = std::clamp(env.shadowCascades, 1, kMaxCascades);
+    EnsureDepthMap(shadowFbo, shadowMap, shadowAtlasWidth, shadowSize, size * cascades, size);
+    // Where the slices end, as parts of the shadowed distance: the near slice small and sharp.
+    static constexpr std::array<std::array<float, kMaxCascades>, kMaxCascades> kSplits{
+        {{1.0f, 0, 0}, {0.3f, 1.0f, 0}, {0.12f, 0.36f, 1.0f}}};
     const float distance = std::max(1.0f, env.shadowDistance);
-    const float radius = distance * 0.6f;
-    Vec3 centre = main->position + forward * (distance * 0.5f);
+    const float nearClip = std::max(0.01f, main->nearClip);
+    const float farClip = std::max(nearClip + 0.01f, main->farClip);
+    // The main view's corner rays, from its near plane to its far plane.
+    const Mat4 inverseVp = glm::inverse(main->projection * main->view);
+    std::array<Vec3, 4> nearCorner, farCorner;
+    for (int i = 0; i < 4; ++i) {
+        const float x = (i & 1) ? 1.0f : -1.0f, y = (i & 2) ? 1.0f : -1.0f;
+        const Vec4 n = inverseVp * Vec4(x, y, -1, 1), q = inverseVp * Vec4(x, y, 1, 1);
+        nearCorner[static_cast<size_t>(i)] = Vec3(n) / n.w;
+        farCorner[static_cast<size_t>(i)] = Vec3(q) / q.w;
+    }
     const Vec3 dir = glm::normalize(sun.direction);
     const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-    Mat4 lightView = glm::lookAt(centre - dir * radius * 3.0f, centre, up);
-    // Move the box in whole texels so shadow edges do not crawl as the camera moves.
-    const float texel = 2.0f * radius / static_cast<float>(size);
-    Vec4 origin = lightView * Vec4(0, 0, 0, 1);
-    const Vec4 snapped(std::round(origin.x / texel) * texel, std::round(origin.y / texel) * texel, origin.z,
-                       1);
-    lightView = glm::translate(Mat4(1.0f), Vec3(snapped - origin)) * lightView;
-    const Mat4 lightVp = glm::ortho(-radius, radius, -radius, radius, 0.1f, radius * 6.0f) * lightView;
-    DrawCasters(f, main, library, lightVp, shadowFbo, size);
-    return lightVp;
+    float sliceStart = nearClip;
+    for (int c = 0; c < cascades; ++c) {
+        const float sliceEnd = std::min(farClip, distance * kSplits[static_cast<size_t>(cascades - 1)][static_cast<size_t>(c)]);
+        cascadeEnd[static_cast<size_t>(c)] = sliceEnd;
+        // A sphere around the slice: its size does not change as the view turns, so the box keeps
+        // its texel size and, moved in whole texels, its shadow edges hold still.
+        std::array<Vec3, 8> corners;
+        Vec3 centre(0.0f);
+        for (size_t i = 0; i < 4; ++i) {
+            const Vec3 ray = farCorner[i] - nearCorner[i];
+            corners[i] = nearCorner[i] + ray * ((sliceStart - nearClip) / (farClip - nearClip));
+            corners[i + 4] = nearCorner[i] + ray * ((sliceEnd - nearClip) / (farClip - nearClip));
+        }
+        for (const Vec3& p : corners) centre += p * 0.125f;
+        float radius = 0.0f;
+        for (const Vec3& p : corners) radius = std::max(radius, glm::distance(p, centre));
+        radius = std::ceil(radius * 4.0f) / 4.0f;  // a slowly changing field of view does not swim it either
+        // Casters up to 40 units towards the moon (roofs, trees) still reach the slice.
+        const float back = std::max(radius * 3.0f, 40.0f);
+        Mat4 lightView = glm::lookAt(centre - dir * back, centre, up);
+        const float texel = 2.0f * radius / static_cast<float>(size);
+        const Vec4 origin = lightView * Vec4(0, 0, 0, 1);
+        const Vec4 snapped(std::round(origin.x / texel) * texel, std::round(origin.y / texel) * texel, origin.z, 1);
+        lightView = glm::translate(Mat4(1.0f), Vec3(snapped - origin)) * lightView;
+        const Mat4 vp = glm::ortho(-radius, radius, -radius, radius, 0.1f, back + radius * 1.5f) * lightView;
+        cascadeVp[static_cast<size_t>(c)] = vp;
+        DrawCasters(f, main, library, vp, shadowFbo, c * size, size);
+        sliceStart = sliceEnd;
+    }
 }
 
 void GlRenderer::Impl::SpotShadowPass(const RenderFrame& f, const RenderView* main, MeshLibrary& library) {
@@ -534,12 +584,13 @@ void GlRenderer::Impl::SpotShadowPass(const RenderFrame& f, const RenderView* ma
     const float halfAngle = std::acos(std::clamp(l.spotCosOuter, -1.0f, 1.0f));
     const float fov = std::clamp(2.0f * halfAngle * 1.05f, glm::radians(5.0f), glm::radians(170.0f));
     spotVp = glm::perspective(fov, 1.0f, 0.3f, std::max(l.range, 0.6f)) * glm::lookAt(l.position, l.position + dir, up);
-    EnsureDepthMap(spotFbo, spotMap, spotSize, std::clamp(size, 128, 4096));
-    DrawCasters(f, main, library, spotVp, spotFbo, spotSize);
+    const int side = std::clamp(size, 128, 4096);
+    EnsureDepthMap(spotFbo, spotMap, spotAtlasWidth, spotSize, side, side);
+    DrawCasters(f, main, library, spotVp, spotFbo, 0, spotSize);
 }
 
-void GlRenderer::Impl::DrawView(const RenderFrame& f, const RenderView& v, MeshLibrary& library,
-                                const Mat4& lightVp, bool shadows, bool withSky) {
+void GlRenderer::Impl::DrawView(const RenderFrame& f, const RenderView& v, MeshLibrary& library, bool shadows,
+                                bool withSky) {
     const Mat4 vp = v.projection * v.view;
     const Frustum frustum(vp);
     const RenderEnvironment& env = f.environment;
@@ -584,7 +635,16 @@ void GlRenderer::Impl::DrawView(const RenderFrame& f, const RenderView& v, MeshL
                 SetVec3(p, "uSunColor", Linear(f.lights.front().color));
             }
             SetInt(p, "uShadows", shadows ? 1 : 0);
-            SetMat4(p, "uLightViewProjection", lightVp);
+            if (shadows) {
+                SetInt(p, "uCascades", cascades);
+                glUniformMatrix4fv(p.Loc("uCascadeViewProjection"), cascades, GL_FALSE,
+                                   glm::value_ptr(cascadeVp.front()));
+                glUniform3f(p.Loc("uCascadeEnd"), cascadeEnd[0], cascadeEnd[1], cascadeEnd[2]);
+                // Slices by depth along the main view, which the weapon view shares.
+                const Vec3 forward = glm::normalize(Vec3(glm::inverse(mainView) * Vec4(0, 0, -1, 0)));
+                SetVec3(p, "uViewForward", forward);
+                SetVec3(p, "uViewOrigin", mainPosition);
+            }
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap : 0);
             SetInt(p, "uShadowMap", 0);
@@ -619,7 +679,7 @@ void GlRenderer::Impl::DrawView(const RenderFrame& f, const RenderView& v, MeshL
             if (wantsFlat != (pass == 1)) continue;
             if (frustum.Sees(m.bounds)) picks.push_back(i);
         }
-        DrawBatches(f, library, pass == 1);
+        DrawBatches(f, library, pass == 1, &v.position);
     }
     // The sky after the world, behind it by the depth test: only the pixels the world left empty
     // pay for it.
@@ -628,10 +688,31 @@ void GlRenderer::Impl::DrawView(const RenderFrame& f, const RenderView& v, MeshL
     DrawSprites(f, v);
 }
 
-void GlRenderer::Impl::DrawBatches(const RenderFrame& f, MeshLibrary& library, bool flatColours) {
+void GlRenderer::Impl::DrawBatches(const RenderFrame& f, MeshLibrary& library, bool flatColours,
+                                   const Vec3* eye) {
     if (picks.empty()) return;
-    std::sort(picks.begin(), picks.end(),
-              [&](uint32_t a, uint32_t b) { return f.meshes[a].mesh < f.meshes[b].mesh; });
+    if (eye) {
+        if (pickNear.size() < f.meshes.size()) pickNear.resize(f.meshes.size());
+        for (uint32_t i : picks)
+            pickNear[i] = glm::distance(Vec3(f.meshes[i].bounds), *eye) - f.meshes[i].bounds.w;
+        std::sort(picks.begin(), picks.end(), [&](uint32_t a, uint32_t b) {
+            if (f.meshes[a].mesh != f.meshes[b].mesh) return f.meshes[a].mesh < f.meshes[b].mesh;
+            return pickNear[a] < pickNear[b];
+        });
+    } else {
+        std::sort(picks.begin(), picks.end(),
+                  [&](uint32_t a, uint32_t b) { return f.meshes[a].mesh < f.meshes[b].mesh; });
+    }
+    batches.clear();
+    for (size_t first = 0; first < picks.size();) {
+        size_t last = first;
+        while (last < picks.size() && f.meshes[picks[last]].mesh == f.meshes[picks[first]].mesh) ++last;
+        batches.push_back({eye ? pickNear[picks[first]] : 0.0f, first, last});
+        first = last;
+    }
+    if (eye)
+        std::stable_sort(batches.begin(), batches.end(),
+                         [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
     instances.clear();
     instances.reserve(picks.size());
     const bool magentaAll = !lit.Ok();
@@ -656,10 +737,9 @@ void GlRenderer::Impl::DrawBatches(const RenderFrame& f, MeshLibrary& library, b
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
                  instances.data(), GL_STREAM_DRAW);
     constexpr GLsizei stride = sizeof(Instance);
-    for (size_t first = 0; first < picks.size();) {
+    for (const Batch& batch : batches) {
+        const size_t first = batch.first, last = batch.last;
         const uint32_t id = f.meshes[picks[first]].mesh;
-        size_t last = first;
-        while (last < picks.size() && f.meshes[picks[last]].mesh == id) ++last;
         const GpuMesh& g = Mesh(library, id);
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
@@ -679,7 +759,6 @@ void GlRenderer::Impl::DrawBatches(const RenderFrame& f, MeshLibrary& library, b
                                 static_cast<GLsizei>(last - first));
         ++drawCalls;
         triangles += static_cast<int64_t>(g.count / 3) * static_cast<int64_t>(last - first);
-        first = last;
     }
     glBindVertexArray(0);
 }
@@ -1095,8 +1174,11 @@ void GlRenderer::Render(const RenderInputs& in) {
 
     const bool shadows = f.environment.shadows && main && !f.lights.empty() && f.lights.front().directional &&
                          f.lights.front().shadows && r.depth.Ok() && r.lit.Ok();
-    Mat4 lightVp(1.0f);
-    if (shadows) lightVp = r.ShadowPass(f, main, in.meshes);
+    if (shadows) {
+        r.ShadowPass(f, main, in.meshes);
+        r.mainView = main->view;
+        r.mainPosition = main->position;
+    }
     r.SpotShadowPass(f, main, in.meshes);
 
     const GLuint drawFbo = r.scene.msFbo ? r.scene.msFbo : r.scene.fbo;
@@ -1119,7 +1201,7 @@ void GlRenderer::Render(const RenderInputs& in) {
             }
             glClear(GL_DEPTH_BUFFER_BIT);
         }
-        r.DrawView(f, v, in.meshes, lightVp, shadows,
+        r.DrawView(f, v, in.meshes, shadows,
                    v.isMain && v.clear == ClearFlags::Color && f.environment.sky && r.sky.Ok());
         drewAny = true;
     }

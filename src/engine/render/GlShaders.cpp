@@ -59,13 +59,11 @@ layout(location = 9) in mat3 iNormalMatrix;  // 9..11
 layout(location = 12) in vec4 aTint;         // per vertex: rgb tint, a: the part's material
 layout(location = 13) in float iMaterial;
 uniform mat4 uViewProjection;
-uniform mat4 uLightViewProjection;
 uniform mat4 uSpotShadowViewProjection;
 out vec3 vWorld;
 out vec4 vSpotShadow;
 out vec3 vLocal;
 out vec3 vNormal;
-out vec4 vShadow;
 out vec4 vColor;
 out vec3 vEmission;
 flat out int vMaterial;
@@ -75,7 +73,6 @@ void main() {
     vWorld = world.xyz;
     vLocal = aPosition;
     vNormal = iNormalMatrix * aNormal;
-    vShadow = uLightViewProjection * world;
     vSpotShadow = uSpotShadowViewProjection * world;
     vColor = vec4(iColor.rgb * aTint.rgb, iColor.a);
     vEmission = iEmission;
@@ -90,7 +87,6 @@ const char* const kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vLocal;
 in vec3 vNormal;
-in vec4 vShadow;
 in vec4 vSpotShadow;
 in vec4 vColor;
 in vec3 vEmission;
@@ -101,8 +97,13 @@ uniform int uHasSun;
 uniform vec3 uSunDirection;   // the way the light travels
 uniform vec3 uSunColor;
 uniform int uShadows;
-uniform sampler2DShadow uShadowMap;
-uniform vec2 uShadowTexel;
+uniform sampler2DShadow uShadowMap;  // the cascades side by side
+uniform vec2 uShadowTexel;           // of one cascade's square
+uniform int uCascades;               // 1..3
+uniform mat4 uCascadeViewProjection[3];
+uniform vec3 uCascadeEnd;            // depth along the main view where each cascade ends
+uniform vec3 uViewForward;           // of the main view
+uniform vec3 uViewOrigin;
 uniform int uLightCount;
 uniform vec4 uLightPosRange[32];  // position, range
 uniform vec4 uLightColor[32];     // colour, cosine of the spot's edge (-2: a point light)
@@ -127,16 +128,25 @@ float SpotShadow(vec3 n, vec3 l) {
 
 float Shadow(vec3 n, vec3 l) {
     if (uShadows == 0) return 1.0;
-    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    float depth = dot(vWorld - uViewOrigin, uViewForward);
+    int c = depth > uCascadeEnd.x ? (depth > uCascadeEnd.y ? 2 : 1) : 0;
+    if (c >= uCascades) return 1.0;
+    vec3 p = (uCascadeViewProjection[c] * vec4(vWorld, 1.0)).xyz * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float bias = max(0.0025 * (1.0 - dot(n, l)), 0.0008);
+    // Farther cascades have bigger texels: the bias grows with them.
+    float bias = max(0.0025 * (1.0 - dot(n, l)), 0.0008) * (1.0 + float(c));
+    float n1 = float(uCascades);
+    // Taps stay inside this cascade's square.
+    vec2 lo = vec2(uShadowTexel.x * 0.5, uShadowTexel.y * 0.5), hi = vec2(1.0) - lo;
 #ifdef CHEAP_SURFACES
-    return texture(uShadowMap, vec3(p.xy, p.z - bias));  // low: one filtered tap
+    return texture(uShadowMap, vec3((p.x + float(c)) / n1, p.y, p.z - bias));  // low: one filtered tap
 #else
     float lit = 0.0;
     for (int y = -1; y <= 1; y += 2)
-        for (int x = -1; x <= 1; x += 2)
-            lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * 0.5 * uShadowTexel, p.z - bias));
+        for (int x = -1; x <= 1; x += 2) {
+            vec2 q = clamp(p.xy + vec2(x, y) * 0.5 * uShadowTexel, lo, hi);
+            lit += texture(uShadowMap, vec3((q.x + float(c)) / n1, q.y, p.z - bias));
+        }
     return lit * 0.25;
 #endif
 }

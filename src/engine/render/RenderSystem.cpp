@@ -343,6 +343,7 @@ void RenderSystem::GatherLights(RenderFrame& out) {
     env.shadows = sun && sun->shadows && (!q || q->ShadowsOn());
     env.shadowResolution = q ? q->ShadowResolution() : 2048;
     env.shadowDistance = q ? q->ShadowDistance() : 60.0f;
+    env.shadowCascades = q ? q->ShadowCascades() : 3;
     env.maxPointLights = q ? q->MaxPointLights() : 8;
     env.effectSamples = q ? q->EffectSamples() : 16;
     env.surfaceDetail = q ? q->SurfaceDetail() : 3;

@@ -239,16 +239,18 @@ TEST_F(RenderGather, TheBrightestSunLeadsAndShadowsFollowTheQualitySettings) {
         ShadowQuality shadows;
         bool on;
         int resolution;
+        int cascades;
     };
     for (const Case& c :
-         {Case{0, ShadowQuality::All, true, 512}, Case{1, ShadowQuality::HardOnly, true, 1024},
-          Case{2, ShadowQuality::All, true, 2048}, Case{2, ShadowQuality::Disable, false, 2048},
-          Case{7, ShadowQuality::All, true, 2048}, Case{-3, ShadowQuality::All, true, 512}}) {
+         {Case{0, ShadowQuality::All, true, 512, 1}, Case{1, ShadowQuality::HardOnly, true, 1024, 2},
+          Case{2, ShadowQuality::All, true, 2048, 3}, Case{2, ShadowQuality::Disable, false, 2048, 3},
+          Case{7, ShadowQuality::All, true, 2048, 3}, Case{-3, ShadowQuality::All, true, 512, 1}}) {
         QualitySettings::SetQualityLevel(c.level);
         QualitySettings::SetShadowQuality(c.shadows);
         const RenderFrame& g = Frame();
         EXPECT_EQ(g.environment.shadows, c.on) << c.level;
         EXPECT_EQ(g.environment.shadowResolution, c.resolution) << c.level;
+        EXPECT_EQ(g.environment.shadowCascades, c.cascades) << c.level;
     }
     EXPECT_EQ(QualitySettings::QualityLevel(), 0);
 }
