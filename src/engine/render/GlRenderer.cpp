@@ -228,6 +228,7 @@ struct GlRenderer::Impl {
     int cascades = 0;                          // drawn this frame
     std::array<Mat4, kMaxCascades> cascadeVp{};
     std::array<float, kMaxCascades> cascadeEnd{};  // view depth where each slice ends
+    int shadowAge = -1;                            // frames since the map was drawn; -1: none valid
     Mat4 mainView{1.0f};                           // the view the slices follow
     Vec3 mainPosition{0.0f};
     // The nearest shadowed spot light's map (the flashlight's): a perspective depth image.
@@ -271,11 +272,14 @@ struct GlRenderer::Impl {
     static void EnsureDepthMap(GLuint& fbo, GLuint& map, int& currentWidth, int& current, int width, int size);
     // Draws the shadow casters into the square of side `size` at x = `left` of the bound map.
     void DrawCasters(const RenderFrame& f, const RenderView* main, MeshLibrary& library, const Mat4& vp,
-                     GLuint fbo, int left, int size);
+                     GLuint fbo, int left, int size, bool coarse);
     // Draws the meshes in `picks` (indices into f.meshes) instanced, one draw per mesh.
     // With an eye, the batches go nearest first and so do the instances in each, so the depth test
     // spares the pixels behind them the lit shader.
-    void DrawBatches(const RenderFrame& f, MeshLibrary& library, bool flatColours, const Vec3* eye = nullptr);
+    // `coarse`: composite models draw their coarse version (shadow casters, whose outline is all
+    // that shows).
+    void DrawBatches(const RenderFrame& f, MeshLibrary& library, bool flatColours, const Vec3* eye = nullptr,
+                     bool coarse = false);
     void DrawView(const RenderFrame& f, const RenderView& v, MeshLibrary& library, bool shadows, bool withSky);
     Program& LitFor(const RenderEnvironment& env) {
         return env.surfaceDetail <= 1 && litCheap.Ok() ? litCheap : lit;
@@ -306,6 +310,7 @@ void GlRenderer::Impl::Release() {
     if (shadowMap) glDeleteTextures(1, &shadowMap);
     shadowFbo = shadowMap = 0;
     shadowSize = shadowAtlasWidth = 0;
+    shadowAge = -1;
     if (spotFbo) glDeleteFramebuffers(1, &spotFbo);
     if (spotMap) glDeleteTextures(1, &spotMap);
     spotFbo = spotMap = 0;
@@ -482,7 +487,7 @@ void GlRenderer::Impl::EnsureDepthMap(GLuint& fbo, GLuint& map, int& currentWidt
 }
 
 void GlRenderer::Impl::DrawCasters(const RenderFrame& f, const RenderView* main, MeshLibrary& library,
-                                   const Mat4& vp, GLuint fbo, int left, int size) {
+                                   const Mat4& vp, GLuint fbo, int left, int size, bool coarse) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(left, 0, size, size);
     glEnable(GL_SCISSOR_TEST);  // the clear stays inside this square
@@ -502,7 +507,7 @@ void GlRenderer::Impl::DrawCasters(const RenderFrame& f, const RenderView* main,
             (m.layerBit & main->cullingMask) && frustum.Sees(m.bounds))
             picks.push_back(i);
     }
-    DrawBatches(f, library, false);
+    DrawBatches(f, library, false, nullptr, coarse);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glEnable(GL_CULL_FACE);
 }
@@ -556,7 +561,9 @@ void GlRenderer::Impl::ShadowPass(const RenderFrame& f, const RenderView* main, 
         lightView = glm::translate(Mat4(1.0f), Vec3(snapped - origin)) * lightView;
         const Mat4 vp = glm::ortho(-radius, radius, -radius, radius, 0.1f, back + radius * 1.5f) * lightView;
         cascadeVp[static_cast<size_t>(c)] = vp;
-        DrawCasters(f, main, library, vp, shadowFbo, c * size, size);
+        // Past the nearest slice (and at the cheapest level) models cast their coarse version: a
+        // software renderer pays per triangle, and an outline this far does not show the difference.
+        DrawCasters(f, main, library, vp, shadowFbo, c * size, size, c > 0 || env.surfaceDetail <= 1);
         sliceStart = sliceEnd;
     }
 }
@@ -586,7 +593,7 @@ void GlRenderer::Impl::SpotShadowPass(const RenderFrame& f, const RenderView* ma
     spotVp = glm::perspective(fov, 1.0f, 0.3f, std::max(l.range, 0.6f)) * glm::lookAt(l.position, l.position + dir, up);
     const int side = std::clamp(size, 128, 4096);
     EnsureDepthMap(spotFbo, spotMap, spotAtlasWidth, spotSize, side, side);
-    DrawCasters(f, main, library, spotVp, spotFbo, 0, spotSize);
+    DrawCasters(f, main, library, spotVp, spotFbo, 0, spotSize, false);
 }
 
 void GlRenderer::Impl::DrawView(const RenderFrame& f, const RenderView& v, MeshLibrary& library, bool shadows,
@@ -689,24 +696,24 @@ void GlRenderer::Impl::DrawView(const RenderFrame& f, const RenderView& v, MeshL
 }
 
 void GlRenderer::Impl::DrawBatches(const RenderFrame& f, MeshLibrary& library, bool flatColours,
-                                   const Vec3* eye) {
+                                   const Vec3* eye, bool coarse) {
     if (picks.empty()) return;
+    auto meshOf = [&](uint32_t i) { return coarse ? library.Coarse(f.meshes[i].mesh) : f.meshes[i].mesh; };
     if (eye) {
         if (pickNear.size() < f.meshes.size()) pickNear.resize(f.meshes.size());
         for (uint32_t i : picks)
             pickNear[i] = glm::distance(Vec3(f.meshes[i].bounds), *eye) - f.meshes[i].bounds.w;
         std::sort(picks.begin(), picks.end(), [&](uint32_t a, uint32_t b) {
-            if (f.meshes[a].mesh != f.meshes[b].mesh) return f.meshes[a].mesh < f.meshes[b].mesh;
+            if (meshOf(a) != meshOf(b)) return meshOf(a) < meshOf(b);
             return pickNear[a] < pickNear[b];
         });
     } else {
-        std::sort(picks.begin(), picks.end(),
-                  [&](uint32_t a, uint32_t b) { return f.meshes[a].mesh < f.meshes[b].mesh; });
+        std::sort(picks.begin(), picks.end(), [&](uint32_t a, uint32_t b) { return meshOf(a) < meshOf(b); });
     }
     batches.clear();
     for (size_t first = 0; first < picks.size();) {
         size_t last = first;
-        while (last < picks.size() && f.meshes[picks[last]].mesh == f.meshes[picks[first]].mesh) ++last;
+        while (last < picks.size() && meshOf(picks[last]) == meshOf(picks[first])) ++last;
         batches.push_back({eye ? pickNear[picks[first]] : 0.0f, first, last});
         first = last;
     }
@@ -739,8 +746,7 @@ void GlRenderer::Impl::DrawBatches(const RenderFrame& f, MeshLibrary& library, b
     constexpr GLsizei stride = sizeof(Instance);
     for (const Batch& batch : batches) {
         const size_t first = batch.first, last = batch.last;
-        const uint32_t id = f.meshes[picks[first]].mesh;
-        const GpuMesh& g = Mesh(library, id);
+        const GpuMesh& g = Mesh(library, meshOf(picks[first]));
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         const size_t base = first * sizeof(Instance);
@@ -1155,7 +1161,10 @@ void GlRenderer::Render(const RenderInputs& in) {
     }
 
     // Upload what this frame needs before any pass binds its own state.
-    for (const RenderMesh& m : f.meshes) r.Mesh(in.meshes, m.mesh);
+    for (const RenderMesh& m : f.meshes) {
+        r.Mesh(in.meshes, m.mesh);
+        r.Mesh(in.meshes, in.meshes.Coarse(m.mesh));  // shadow casters may draw it
+    }
 
     const RenderView* main = nullptr;
     for (const RenderView& v : f.views)
@@ -1174,7 +1183,16 @@ void GlRenderer::Render(const RenderInputs& in) {
 
     const bool shadows = f.environment.shadows && main && !f.lights.empty() && f.lights.front().directional &&
                          f.lights.front().shadows && r.depth.Ok() && r.lit.Ok();
-    if (shadows) {
+    // The map is kept for a frame at the cheapest level unless its layout changed.
+    const bool sameLayout = r.shadowSize == std::clamp(f.environment.shadowResolution, 256, 4096) &&
+                            r.cascades == std::clamp(f.environment.shadowCascades, 1, Impl::kMaxCascades);
+    const bool redrawShadow = r.shadowAge < 0 || !sameLayout || r.shadowAge + 1 >= std::max(1, f.environment.shadowInterval);
+    if (!shadows) {
+        r.shadowAge = -1;
+    } else if (!redrawShadow) {
+        ++r.shadowAge;
+    } else {
+        r.shadowAge = 0;
         r.ShadowPass(f, main, in.meshes);
         r.mainView = main->view;
         r.mainPosition = main->position;

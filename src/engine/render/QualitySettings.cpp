@@ -13,6 +13,9 @@ void QualitySettings::SetLevel(int level) {
 int QualitySettings::ShadowResolution() const {
     return 512 << level_;
 }
+int QualitySettings::ShadowInterval() const {
+    return level_ == 0 ? 2 : 1;
+}
 int QualitySettings::ShadowCascades() const {
     return level_ + 1;
 }

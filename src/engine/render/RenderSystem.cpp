@@ -344,6 +344,7 @@ void RenderSystem::GatherLights(RenderFrame& out) {
     env.shadowResolution = q ? q->ShadowResolution() : 2048;
     env.shadowDistance = q ? q->ShadowDistance() : 60.0f;
     env.shadowCascades = q ? q->ShadowCascades() : 3;
+    env.shadowInterval = q ? q->ShadowInterval() : 1;
     env.maxPointLights = q ? q->MaxPointLights() : 8;
     env.effectSamples = q ? q->EffectSamples() : 16;
     env.surfaceDetail = q ? q->SurfaceDetail() : 3;
