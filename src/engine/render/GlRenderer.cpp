@@ -524,34 +524,18 @@ void GlRenderer::Impl::ShadowPass(const RenderFrame& f, const RenderView* main, 
     const float distance = std::max(1.0f, env.shadowDistance);
     const float nearClip = std::max(0.01f, main->nearClip);
     const float farClip = std::max(nearClip + 0.01f, main->farClip);
-    // The main view's corner rays, from its near plane to its far plane.
-    const Mat4 inverseVp = glm::inverse(main->projection * main->view);
-    std::array<Vec3, 4> nearCorner, farCorner;
-    for (int i = 0; i < 4; ++i) {
-        const float x = (i & 1) ? 1.0f : -1.0f, y = (i & 2) ? 1.0f : -1.0f;
-        const Vec4 n = inverseVp * Vec4(x, y, -1, 1), q = inverseVp * Vec4(x, y, 1, 1);
-        nearCorner[static_cast<size_t>(i)] = Vec3(n) / n.w;
-        farCorner[static_cast<size_t>(i)] = Vec3(q) / q.w;
-    }
+    const Vec3 forward = glm::normalize(Vec3(glm::inverse(main->view) * Vec4(0, 0, -1, 0)));
     const Vec3 dir = glm::normalize(sun.direction);
     const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
     float sliceStart = nearClip;
     for (int c = 0; c < cascades; ++c) {
         const float sliceEnd = std::min(farClip, distance * kSplits[static_cast<size_t>(cascades - 1)][static_cast<size_t>(c)]);
         cascadeEnd[static_cast<size_t>(c)] = sliceEnd;
-        // A sphere around the slice: its size does not change as the view turns, so the box keeps
-        // its texel size and, moved in whole texels, its shadow edges hold still.
-        std::array<Vec3, 8> corners;
-        Vec3 centre(0.0f);
-        for (size_t i = 0; i < 4; ++i) {
-            const Vec3 ray = farCorner[i] - nearCorner[i];
-            corners[i] = nearCorner[i] + ray * ((sliceStart - nearClip) / (farClip - nearClip));
-            corners[i + 4] = nearCorner[i] + ray * ((sliceEnd - nearClip) / (farClip - nearClip));
-        }
-        for (const Vec3& p : corners) centre += p * 0.125f;
-        float radius = 0.0f;
-        for (const Vec3& p : corners) radius = std::max(radius, glm::distance(p, centre));
-        radius = std::ceil(radius * 4.0f) / 4.0f;  // a slowly changing field of view does not swim it either
+        // A box about the middle of the slice, as wide as the view's centre needs (its far corners
+        // at a wide field of view would cost a box twice the size). Its size does not change as the
+        // view turns, so, moved in whole texels, its shadow edges hold still.
+        const Vec3 centre = main->position + forward * ((sliceStart + sliceEnd) * 0.5f);
+        const float radius = std::max((sliceEnd - sliceStart) * 0.6f, sliceEnd * 0.6f);
         // Casters up to 40 units towards the moon (roofs, trees) still reach the slice.
         const float back = std::max(radius * 3.0f, 40.0f);
         Mat4 lightView = glm::lookAt(centre - dir * back, centre, up);

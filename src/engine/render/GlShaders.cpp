@@ -132,6 +132,11 @@ float Shadow(vec3 n, vec3 l) {
     int c = depth > uCascadeEnd.x ? (depth > uCascadeEnd.y ? 2 : 1) : 0;
     if (c >= uCascades) return 1.0;
     vec3 p = (uCascadeViewProjection[c] * vec4(vWorld, 1.0)).xyz * 0.5 + 0.5;
+    // A slice's box covers the middle of the view: towards its edges the next, wider one may hold it.
+    if ((p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) && c + 1 < uCascades) {
+        c += 1;
+        p = (uCascadeViewProjection[c] * vec4(vWorld, 1.0)).xyz * 0.5 + 0.5;
+    }
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     // Farther cascades have bigger texels: the bias grows with them.
     float bias = max(0.0025 * (1.0 - dot(n, l)), 0.0008) * (1.0 + float(c));
