@@ -5,11 +5,14 @@
                                           and agents_ep2.json; then run scripts/content/interactables.py
                                           for interactables_ep2.json, which takes `interactables` below)
 
-The way: the yard (a rifleman by the hall, two zombies, the chest and its code) -> checkpoint 0 at
-the hall door -> the pump hall (a brute, two zombies; the fuse on the bench, the fuse box and the
-lever on the left wall drain the flooded sluice and lift its gate) -> checkpoint 1 behind the gate
--> the filter beds (the red-tagged wave key sets the wave trigger up between the basins) ->
-checkpoint 2 at the outflow door -> the outflow hall (two riflemen, the door key by the office) ->
+The way: the yard (a rifleman by the hall, two zombies, the chest and its code; the chlorine store
+and the meter room off the right wall, each with a zombie, a diamond in one, a medic box in the other) -> checkpoint 0 at the hall door -> the pump hall (a
+brute, two zombies; the fuse on the bench in the workshop off the right wall, where a zombie waits;
+the fuse box and the lever on the left wall drain the flooded sluice and lift its gate) ->
+checkpoint 1 behind the gate -> the filter beds (the red-tagged wave key in the valve house off the
+right wall, a zombie there, sets the wave trigger up between the basins) ->
+the pump control room off the left wall (a zombie, rounds and a medic box) -> checkpoint 2 at the
+outflow door -> the outflow hall (two riflemen, the door key by the office) ->
 the locked door -> the end point.
 """
 import json
@@ -37,15 +40,15 @@ def interactables(objects, e):
     place = lk.place
     # Yard: ammo and medic box by the gate, the code in the pump house, the chest by the hall.
     place(objects, "AmmoPistol", [-5.5, 0.3, 15])
-    place(objects, "MedicBox", [3, 0.3, -3])
-    place(objects, "Diamond", [-9.2, 0.4, -7.5])
+    place(objects, "MedicBox", [19.0, 0.95, 26.5])
+    place(objects, "Diamond", [19.0, 0.95, 1.6])
     place(objects, "Journal0", [-6.2, 0.95, 17.5])
     place(objects, "Chest", [9, 0, 25], rotation=[0, 180, 0])
     place(objects, "DiamondInChest", [9, 0.35, 25])
     # Hall: the foreman's note at the door, the fuse on the bench, the box and the lever on the wall.
     place(objects, "Journal1", [-2.5, 0.3, 34])
-    place(objects, "Fuse", [10.3, 1.05, 53])
-    place(objects, "AmmoShotgun", [10.3, 1.05, 50.5])
+    place(objects, "Fuse", [18.8, 1.05, 55.5])
+    place(objects, "AmmoShotgun", [18.8, 1.05, 53.4])
     fusebox = place(objects, "FuseBox", [-11.6, 1.4, 58])
     fusebox["components"][0]["material"] = "Metal"
     place(objects, "Lever", [-11.6, 1.2, 61.5])
@@ -58,7 +61,7 @@ def interactables(objects, e):
     objects["children"] = [o for o in objects["children"] if o.get("name") != "Pool"]
     objects["children"].append(sluice())
     # Filter beds: the red-tagged keys and the note about them before the basins.
-    place(objects, "WaveKey", [2.5, 0.3, 72])
+    place(objects, "WaveKey", [19.0, 0.3, 70.8])
     place(objects, "Journal2", [-3, 0.3, 71.5])
     # Outflow hall: the door key on the office desk; the locked door before the end point.
     place(objects, "DoorKey", [9.6, 1.0, 114])
@@ -79,11 +82,11 @@ def interactables(objects, e):
         p["position"] = pos
     place(objects, "Rat", [-9.5, 0.12, 2])
     # One more box of pistol rounds and one more medic box on the way to the outflow door.
-    objects["children"].append(ix.box("AmmoPistol1", [4.5, 0.3, 90.5], [0.5, 0.3, 0.3], "#c8a040", tag="Ammo",
+    objects["children"].append(ix.box("AmmoPistol1", [-18.6, 1.05, 91.2], [0.5, 0.3, 0.3], "#c8a040", tag="Ammo",
                                       layer="Interactable", active=False, components=[
                                           {"type": "AmmoHandler", "WeaponId": 0, "AmmosPrefsName": "E2_Ammo_2",
                                            "Ammos": 24, "Name": "Pistol"}]))
-    objects["children"].append(ix.box("MedicBox1", [-4.5, 0.3, 91], [0.5, 0.4, 0.4], "#e0e0e0", tag="Medi",
+    objects["children"].append(ix.box("MedicBox1", [-18.6, 1.1, 93.4], [0.5, 0.4, 0.4], "#e0e0e0", tag="Medi",
                                       layer="Interactable", active=False, components=[
                                           {"type": "MedicBoxHandler", "Amount": 1, "MedicPrefName": "E2_Medic_1",
                                            "Name": "Medic Box"}]))
@@ -118,8 +121,11 @@ def shell():
     mid = (Z_MAX + Z_MIN) / 2
     return [
         lk.floor("Ground", [0, -0.5, mid], [24, 1, length], "#4b4a46", "Concrete"),
-        lk.wall("WallLeft", [-12.5, 3, mid], [1, 6, length], BRICK, "Brick"),
-        lk.wall("WallRight", [12.5, 3, mid], [1, 6, length], BRICK, "Brick"),
+        # The doorway into the pump control room.
+        lk.side_wall("WallLeft", -12.5, Z_MIN, Z_MAX, [(92.5, 2.4)], 6, colour=BRICK, material="Brick"),
+        # Doorways into the chlorine store, the meter room, the workshop and the valve house.
+        lk.side_wall("WallRight", 12.5, Z_MIN, Z_MAX, [(-2, 2.4), (21, 2.4), (50.5, 2.4), (68.5, 2.4)], 6, colour=BRICK,
+                     material="Brick"),
         lk.wall("WallBack", [0, 3, Z_MIN - 0.5], [26, 6, 1], BRICK, "Brick"),
         lk.wall("WallEnd", [0, 3, Z_MAX + 0.5], [26, 6, 1], BRICK, "Brick"),
     ]
@@ -175,6 +181,19 @@ def yard():
         lk.model("PipeStack0", "pipe", [5.5, 0, -8], [4, 0.5, 0.5]),
         lk.model("PipeStack1", "pipe", [5.5, 0.5, -8], [4, 0.5, 0.5]),
         lk.model("PipeSpare", "pipe", [-6.5, 0, 28.6], [4, 0.5, 0.5]),
+        # The chlorine store: drums along its far wall, a diamond on the shelf in the lit corner.
+        lk.annex("ChlorineStore", 12, 20.5, -7, 3, colour=CONCRETE, floor_colour="#55524c"),
+        lk.solid("Shelf", [19.6, 0.3, 1.6], [1.2, 0.6, 1.6], "#56606a", "Metal"),
+        lk.barrel("Drum0", [19.5, 0, -5.8]), lk.barrel("Drum1", [18.4, 0, -6.1]), lk.barrel("Drum2", [19.6, 0, -4.6]),
+        lk.crate("Crate8", [15, 0.5, -6.2], size=1.0),
+        lk.lamp("StoreLamp", [18, 3.1, 0.5], "#d8f0c8", 1.8, 7, post=False),
+        lk.lamp("StoreDoorLamp", [11.4, 3.6, -2], "#ffc880", 1.4, 5, post=False),
+        # The meter room beside the chest: the first-aid box on its shelf.
+        lk.annex("MeterRoom", 12, 20.5, 18.5, 28.5, colour=BRICK, material="Brick", floor_colour="#55524c"),
+        lk.solid("MeterShelf", [19.6, 0.3, 26.5], [1.2, 0.6, 1.6], "#56606a", "Metal"),
+        lk.deco("Meters", [20.45, 1.8, 22.5], [0.1, 1.2, 4], "#3c5a6a", "Metal"),
+        lk.lamp("MeterLamp", [18, 3.1, 24], "#e8f0ff", 1.8, 7, post=False),
+        lk.lamp("MeterDoorLamp", [11.4, 3.6, 21], "#ffc880", 1.4, 5, post=False),
     ])
 
 
@@ -189,9 +208,15 @@ def hall():
         lk.pipe_run("HeaderLeft", [-12, 4.6, 38], 10.8, 0.35, "x", collider=False),
         lk.pipe_run("HeaderRight", [1.2, 4.6, 41.5], 10.8, 0.35, "x", collider=False),
         lk.pipe_run("MainHeader", [-1.2, 4.9, 31], 32, 0.5, "z", RUST, "Rust", collider=False),
-        lk.solid("Bench", [10.4, 0.45, 52.5], [1.4, 0.9, 5], "#6b4a2b", "Wood"),
+        # The workshop off the right wall: the bench with the spare fuse, the shotgun rounds and the gun.
+        lk.annex("Workshop", 12, 20.5, 48, 60, colour=BRICK, material="Brick", floor_colour="#4b4a46"),
+        lk.solid("Bench", [18.8, 0.45, 55.2], [1.4, 0.9, 5], "#6b4a2b", "Wood"),
+        lk.crate("Crate9", [14.6, 0.6, 58.6]),
+        lk.lamp("WorkshopLamp", [17.5, 3.1, 55], "#ffe2b0", 1.8, 8, post=False),
+        lk.lamp("WorkshopDoorLamp", [11.4, 3.6, 50.5], "#ffc880", 1.4, 5, post=False),
         lk.lamp("HallLamp0", [0, 5.2, 36], "#ffe2b0", 1.6, 10, post=False),
         lk.lamp("HallLamp1", [0, 5.2, 58], "#ffe2b0", 1.6, 10, post=False),
+        lk.lamp("FuseBoxLamp", [-10.8, 3.4, 59.8], "#ffd07a", 1.6, 6, post=False),  # over the box and the lever
         lk.crate("Crate3", [4.5, 0.6, 57]),
         lk.barrel("Barrel2", [-6, 0, 62.6]),
     ] + roof_beams)
@@ -208,6 +233,18 @@ def filter_beds():
         lk.barrel("Barrel3", [8, 0, 92]),
         lk.crate("Crate4", [-8, 0.6, 91]),
         lk.pipe_run("BedPipe", [-12, 0.5, 89.6], 7, 0.4, "x"),
+        # The valve house off the right wall, where the red-tagged keys were left.
+        lk.annex("ValveHouse", 12, 20.5, 65, 72, colour=CONCRETE, floor_colour="#55524c"),
+        lk.solid("ValveTable", [19.6, 0.1, 70.8], [1.2, 0.2, 1.4], "#56606a", "Metal"),
+        lk.pipe_run("ValvePipe", [14, 0.6, 65.6], 6.5, 0.3, "x", RUST, "Rust"),
+        lk.lamp("ValveLamp", [18, 3.1, 69.5], "#ff9a7a", 1.8, 7, post=False),
+        lk.lamp("ValveDoorLamp", [11.4, 3.6, 68.5], "#ffc880", 1.4, 5, post=False),
+        # The pump control room off the left wall: spare rounds and a medic box on the desk.
+        lk.annex("ControlRoom", -12, -20, 89, 95.4, colour=CONCRETE, floor_colour="#55524c"),
+        lk.solid("ControlDesk", [-18.8, 0.45, 92.3], [1.2, 0.9, 3.4], "#56606a", "Metal"),
+        lk.deco("ControlPanel", [-19.9, 2, 92.3], [0.1, 1.2, 3], "#2d4e6e", "Plastic"),
+        lk.lamp("ControlLamp", [-17, 3.1, 92.3], "#c8f0ff", 1.8, 7, post=False),
+        lk.lamp("ControlDoorLamp", [-11.4, 3.6, 92.5], "#ffc880", 1.4, 5, post=False),
     ])
 
 
@@ -238,6 +275,17 @@ def zombies():
         lk.zombie("Zombie1", [1, 0, 10], "E2_Zombie_1", "Env/Zombies/Path0", node=2),
         lk.zombie("Zombie2", [3, 0, 40], "E2_Zombie_2", "Env/Zombies/Path1", node=1),
         lk.zombie("Zombie3", [-3, 0, 52], "E2_Zombie_3", "Env/Zombies/Path1", node=3),
+        lk.path("Path2", [0, 0, 0], [[15, 0, -4.5], [18, 0, -4.5], [18, 0, 1], [15, 0, 1]]),
+        lk.zombie("Zombie4", [18, 0, 1], "E2_Zombie_4", "Env/Zombies/Path2", node=2),
+        lk.path("Path3", [0, 0, 0], [[15, 0, 50], [16, 0, 58], [15, 0, 52.5]]),
+        lk.zombie("Zombie5", [16, 0, 58], "E2_Zombie_5", "Env/Zombies/Path3", node=1),
+        lk.zombie("Zombie6", [17.5, 0, 67], "E2_Zombie_6", yaw=-90),
+        lk.path("Path4", [0, 0, 0], [[-14.5, 0, 90.2], [-16.8, 0, 90.2], [-16.8, 0, 94.4], [-14.5, 0, 94.4]]),
+        lk.zombie("Zombie7", [-16.8, 0, 94.4], "E2_Zombie_7", "Env/Zombies/Path4", node=2),
+        lk.path("Path5", [0, 0, 0], [[15, 0, 20.5], [17.5, 0, 20.5], [17.5, 0, 26.5], [15, 0, 26.5]]),
+        lk.zombie("Zombie8", [17.5, 0, 26.5], "E2_Zombie_8", "Env/Zombies/Path5", node=2),
+        lk.path("Path6", [0, 0, 0], [[-10.6, 0, 33.5], [-10.6, 0, 42.5]]),
+        lk.zombie("Zombie9", [-10.6, 0, 33.5], "E2_Zombie_9", "Env/Zombies/Path6"),
     ])
 
 
@@ -290,7 +338,7 @@ def episode():
         ix.node("Spawn0", [-3, 0, 86]), ix.node("Spawn1", [0, 0, 86.5]), ix.node("Spawn2", [3, 0, 86])])
     end = ix.node("EndPoint", [0, 2, END_Z], [{"type": "BoxCollider", "isTrigger": True, "size": [24, 4, 4]}],
                   tag="EndPoint", layer="Trigger", active=False)
-    weapon = {"template": "weapon_pickup", "name": "WeaponPickup", "position": [10.3, 1.15, 54.2], "rotation": [0, 90, 0],
+    weapon = {"template": "weapon_pickup", "name": "WeaponPickup", "position": [18.8, 1.15, 57.3], "rotation": [0, 90, 0],
               "active": False, "components": [{"type": "WeaponUnlockHandler", "WeaponId": 3,
                                                "WeaponPrefsValue": "E2_Weapon3"}]}
     wave = {"template": "wave_trigger", "name": "WaveTrigger", "position": [0, 2, 78], "active": False,
@@ -382,9 +430,10 @@ def level0(s):
     s.mark("level 0: the intake yard")
     s.kill("Env/Zombies/Zombie0")
     s.kill("Env/Zombies/Zombie1")
-    s.walk((2.8, -4.4), run=False).interact("Env/Interactables/MedicBox")
-    s.walk((-7.8, -6.5)).interact("Env/Interactables/Diamond")
-    s.walk((-1, 2), (0.2, 8), (-1.5, 13.6), (-4.2, 15), run=False)
+    # The chlorine store off the right wall: its zombie from the doorway, then the diamond on the shelf.
+    s.walk((2.8, -4.4), (10.5, -2), (13.8, -2), run=False).kill("Env/Zombies/Zombie4")
+    s.walk((17.8, 1.2), run=False).interact("Env/Interactables/Diamond")
+    s.walk((13.5, -2), (10, -2), (-1, 2), (0.2, 8), (-1.5, 13.6), (-4.2, 15), run=False)
     s.interact("Env/Interactables/AmmoPistol")
     s.walk((-4.9, 17.5), run=False).interact("Env/Interactables/Journal0", close="Canvas/JournalPanel/Box/Close")
     # The rifleman by the hall door, from the pump house's open side; then the second zombie.
@@ -392,6 +441,10 @@ def level0(s):
     s.walk((2, 21), (9, 23.4), run=False).interact("Env/Interactables/Chest")
     s.code("305")
     s.add({"wait": 2.8}).interact("Env/Interactables/DiamondInChest")
+    # The meter room beside the chest: its zombie from the doorway, then the first-aid box.
+    s.walk((10.5, 21), (13.8, 21), run=False).kill("Env/Zombies/Zombie8")
+    s.walk((17.8, 26.2), run=False).interact("Env/Interactables/MedicBox")
+    s.walk((13.8, 21), (10.5, 21), run=False)
     s.walk((0, 28.5)).through([0, 0, 1])
     return s
 
@@ -399,14 +452,18 @@ def level0(s):
 def level1(s):
     s.mark("level 1: the pump hall")
     s.skip_cinematic("Level1Intro")
-    s.kill("Env/Agents/Brute0")
+    s.add({"press": "1"}, {"wait": 0.8})  # the pistol in hand, its clip full
+    s.kill("Env/Agents/Brute0", 6)
     s.kill("Env/Zombies/Zombie2")
     s.kill("Env/Zombies/Zombie3")
+    s.kill("Env/Zombies/Zombie9")  # along the left wall, behind the first pump
     s.walk((-2.5, 35.4), run=False).interact("Env/Interactables/Journal1", close="Canvas/JournalPanel/Box/Close")
-    s.walk((4.5, 41), (5.2, 48.5), (8.6, 50.5), run=False).interact("Env/Interactables/AmmoShotgun")
-    s.walk((8.6, 53), run=False).interact("Env/Interactables/Fuse", close="Canvas/FusePanel/Box/Close")
-    s.walk((8.6, 54.4), run=False).interact("WeaponPickup", close="Canvas/PickedGunPanel/Box/Close")
-    s.walk((2.5, 55.8), (-10.3, 58), run=False).interact("Env/Interactables/FuseBox")
+    # The workshop off the right wall: its zombie from the doorway, then the bench.
+    s.walk((4.5, 41), (5.2, 48.5), (11, 50.5), (13.8, 50.5), run=False).kill("Env/Zombies/Zombie5")
+    s.walk((17.4, 53.4), run=False).interact("Env/Interactables/AmmoShotgun")
+    s.walk((17.4, 55.5), run=False).interact("Env/Interactables/Fuse", close="Canvas/FusePanel/Box/Close")
+    s.walk((17.4, 57.3), run=False).interact("WeaponPickup", close="Canvas/PickedGunPanel/Box/Close")
+    s.walk((14, 51.5), (11, 50.5), (2.5, 55.8), (-10.3, 58), run=False).interact("Env/Interactables/FuseBox")
     s.walk((-10.3, 61.4), run=False).interact("Env/Interactables/Lever")
     s.add({"wait": 12.5})
     s.walk((0, 61.5), run=False).through([0, 0, 1], 1.6)
@@ -421,17 +478,21 @@ def level2(s):
     s.mark("level 2: the filter beds")
     s.skip_cinematic("Level2Intro")
     s.walk((-3, 70.2), run=False).interact("Env/Interactables/Journal2", close="Canvas/JournalPanel/Box/Close")
-    s.walk((2.5, 70.7), run=False).interact("Env/Interactables/WaveKey", close="Canvas/KeyPanel/Box/Close")
+    # The valve house off the right wall: its zombie from the doorway, then the keys on the table.
+    s.walk((9, 68.5), (13.8, 68.5), run=False).kill("Env/Zombies/Zombie6")
+    s.walk((17.8, 70.6), run=False).interact("Env/Interactables/WaveKey", close="Canvas/KeyPanel/Box/Close")
     s.heal()
-    s.walk((0, 77.5), run=False)
+    s.walk((13.5, 68.5), (9, 68.5), (3, 71), (0, 77.5), run=False)
     s.add({"until": {"expect_field": {"target": "GamePlayHandler", "field": "WaveStarted", "equals": True}}, "timeout": 3},
           {"wait": 3.2})
-    s.wave(placed=4)
+    s.wave(placed=10)
     s.add({"until": {"expect_active": {"target": s.base + "WaveTrigger/Blockers/Exit", "value": False}}, "timeout": 3},
           {"wait": 5.5})
-    s.walk((4.5, 89.2), run=False).interact("Env/Interactables/AmmoPistol1")
-    s.walk((-4.5, 89.7), run=False).interact("Env/Interactables/MedicBox1")
-    s.walk((0, 94.5)).through([0, 0, 1])
+    # The pump control room off the left wall: its zombie from the doorway, then the desk.
+    s.walk((-4.5, 92.5), (-11, 92.5), run=False).kill("Env/Zombies/Zombie7")
+    s.walk((-17.4, 91.2), run=False).interact("Env/Interactables/AmmoPistol1")
+    s.walk((-17.4, 93.4), run=False).interact("Env/Interactables/MedicBox1")
+    s.walk((-11, 92.5), (-4.5, 92.5), (0, 94.5)).through([0, 0, 1])
     return s
 
 

@@ -6,12 +6,15 @@
                                           scripts/content/interactables.py for interactables_ep3.json,
                                           which takes `interactables` below)
 
-The way: the courtyard between the blocks (two zombies, the chest and its code on a bench) ->
-checkpoint 0 at the gate to the back alley (the cat's cinematic) -> the alley (a zombie) and the
-ramp up to the low roof (two zombies; the fuse by the water tank, the fuse box and the lever by
-the wall lift the hatch gate at the foot of the ramp to the high roof; the red-tagged wave key) ->
-the high roof, where the wave comes between the blockers -> checkpoint 1 -> the door key, the
-roof door and the end point on the landing behind it.
+The way: the courtyard between the blocks (two zombies, the chest and its code on a bench; the
+laundry through the right-hand wall, a zombie and a diamond; the bin store through the left-hand
+wall, a zombie and a box of rounds) -> checkpoint 0 at the gate to the
+back alley (the cat's cinematic) -> the alley (a zombie; the bike cellar through the left-hand
+wall, a zombie and the shotgun rounds) and the ramp up to the low roof (two
+zombies; the fuse in the stair hut, where a zombie waits; the fuse box and the lever by the left
+wall lift the hatch gate at the foot of the ramp to the high roof; the red-tagged wave key) -> the
+high roof, where the wave comes between the blockers -> checkpoint 1 -> the door key in the pigeon
+loft, the roof door and the end point on the landing behind it.
 """
 import json
 import sys
@@ -40,17 +43,17 @@ def interactables(objects, e):
     a, b = ROOF_A, ROOF_B
     # Courtyard.
     place(objects, "MedicBox", [3, 0.3, -3])
-    place(objects, "Diamond", [-9.5, 0.4, -7.5])
-    place(objects, "AmmoPistol", [-6, 0.3, 8])
+    place(objects, "Diamond", [18.6, 1.2, -1.5])
+    place(objects, "AmmoPistol", [-18.6, 1.05, 13.2])
     place(objects, "Journal0", [6.5, 0.5, 6])
     place(objects, "Chest", [9, 0, 18], rotation=[0, 180, 0])
     place(objects, "DiamondInChest", [9, 0.35, 18])
     # Alley.
     place(objects, "Journal1", [-9, 0.3, 33])
-    place(objects, "AmmoShotgun", [4, 0.3, 24.5])
+    place(objects, "AmmoShotgun", [-18.5, 0.3, 30])
     # Low roof.
     place(objects, "Journal2", [3, a + 0.3, 40.5])
-    place(objects, "Fuse", [10, a + 0.3, 51])
+    place(objects, "Fuse", [10.8, a + 0.3, 50.2])
     fusebox = place(objects, "FuseBox", [-11.6, a + 1.4, 40])
     fusebox["components"][0]["material"] = "Metal"
     place(objects, "Lever", [-11.6, a + 1.2, 43])
@@ -62,7 +65,7 @@ def interactables(objects, e):
     objects["children"].append(hatch())
     place(objects, "WaveKey", [0, a + 0.3, 56])
     # High roof, past the last checkpoint: the key is behind the player, as the last note says.
-    place(objects, "DoorKey", [9, b + 0.3, 89.5])
+    place(objects, "DoorKey", [10.8, b + 0.3, 89.5])
     place(objects, "Journal3", [-6, b + 0.3, 94])
     door_wall = place(objects, "DoorWall", [0, b, END_Z - 6])
     for part in door_wall["children"]:
@@ -120,8 +123,8 @@ def shell():
     mid = (Z_MAX + Z_MIN) / 2
     return [
         lk.floor("Ground", [0, -0.5, mid], [24, 1, length], "#3e3d3a", "Asphalt"),
-        lk.wall("WallLeft", [-12.5, 7, mid], [1, 14, length], BRICK, "Brick"),
-        lk.wall("WallRight", [12.5, 7, mid], [1, 14, length], BRICK, "Brick"),
+        lk.side_wall("WallLeft", -12.5, Z_MIN, Z_MAX, [(11, 2.2), (34.4, 2.0)], 14, colour=BRICK, material="Brick"),
+        lk.side_wall("WallRight", 12.5, Z_MIN, Z_MAX, [(-4, 2.2)], 14, colour=BRICK, material="Brick"),
         lk.wall("WallBack", [0, 7, Z_MIN - 0.5], [26, 14, 1], BRICK, "Brick"),
         lk.wall("WallEnd", [0, 7, Z_MAX + 0.5], [26, 14, 1], BRICK, "Brick"),
     ]
@@ -155,6 +158,21 @@ def courtyard():
         lk.barrel("Bin0", [-10, 0, 18]), lk.barrel("Bin1", [10.5, 0, 8]),
         lk.lamp("Lamp0", [-4, 0, -2]), lk.lamp("Lamp1", [4, 0, 16.5]), lk.lamp("Lamp2", [-1, 0, 20.5]),
         lk.wall_with_door("AlleyGate", 22, -4, 4, height=14, colour=BRICK, material="Brick"),
+        # The laundry through the right-hand wall: machines along the far wall, a diamond on the table.
+        lk.annex("Laundry", 12, 19.5, -8.5, 0.5, colour="#8a8478", material="Concrete", floor_colour="#6a6660",
+                 floor_material="Plastic"),
+        lk.solid("Washer0", [18.9, 0.45, -7.6], [0.9, 0.9, 0.9], "#d8d8d0", "Metal"),
+        lk.solid("Washer1", [18.9, 0.45, -6.4], [0.9, 0.9, 0.9], "#d8d8d0", "Metal"),
+        lk.solid("Washer2", [18.9, 0.45, -5.2], [0.9, 0.9, 0.9], "#d8d8d0", "Metal"),
+        lk.solid("FoldingTable", [18.6, 0.45, -1.5], [1.2, 0.9, 1.4], "#6b4a2b", "Wood"),
+        lk.lamp("LaundryLamp", [17, 3.2, -3], "#e8f0ff", 1.8, 8, post=False),
+        lk.lamp("LaundryDoorLamp", [11.4, 3.6, -4], "#ffc880", 1.4, 5, post=False),
+        # The bin store through the left-hand wall: a box of rounds on the shelf.
+        lk.annex("BinStore", -12, -19.5, 8, 14.5, colour=CONCRETE, floor_colour="#4a4a48"),
+        lk.solid("BinShelf", [-18.8, 0.45, 13.2], [1.2, 0.9, 1.6], "#6b4a2b", "Wood"),
+        lk.barrel("Bin2", [-18.6, 0, 8.8]), lk.barrel("Bin3", [-17.6, 0, 8.8]),
+        lk.lamp("BinLamp", [-16, 3.1, 11], "#ffd0a0", 1.6, 7, post=False),
+        lk.lamp("BinDoorLamp", [-11.4, 3.6, 11], "#ffc880", 1.4, 5, post=False),
     ])
 
 
@@ -168,6 +186,12 @@ def alley():
         lk.ramp("RampUp", 8, 3, 26, 0, 36, ROOF_A + 0.1),
         lk.wall("WallRampRail", [9.7, 1.2, 31], [0.2, 2.4, 10], "#3a3a3a", "Metal"),
         lk.lamp("AlleyLamp", [0, 4, 29], "#ffc880", 1.8, 9, post=False),
+        # The bike cellar through the left-hand wall: the shotgun rounds by its far wall.
+        lk.annex("BikeCellar", -12, -19.5, 27, 35.4, height=3.4, colour=CONCRETE, floor_colour="#4a4a48"),
+        lk.solid("BikeRack", [-15.5, 0.4, 27.6], [3, 0.8, 0.4], "#6b7075", "Metal"),
+        lk.crate("Crate5", [-18.6, 0.5, 34.3], size=1.0),
+        lk.lamp("CellarLamp", [-16, 2.9, 31], "#ffd0a0", 1.6, 7, post=False),
+        lk.lamp("CellarDoorLamp", [-11.4, 3.4, 34.4], "#ffc880", 1.4, 5, post=False),
     ])
 
 
@@ -195,6 +219,11 @@ def low_roof():
         lk.ramp("RampHigh", -9.25, 4.5, 48, a + 0.1, 60, ROOF_B + 0.1),
         lk.wall("WallRamp", [-6.8, a + 3, 53.75], [0.4, 6, 12.5], CONCRETE),
         lk.lamp("RoofLamp", [4, a + 3.5, 42], "#ffe2b0", 1.6, 10, post=False),
+        lk.lamp("FuseBoxLamp", [-10.8, a + 3.2, 41.5], "#ffd07a", 1.6, 6, post=False),  # over the box and the lever
+        # The stair hut against the right-hand wall, the hatch fuse inside.
+        lk.hut("StairHut", 7, 12, 47, 53, a, 50, colour=BRICK_DARK, material="Brick"),
+        lk.lamp("HutLamp", [10, a + 2.3, 50], "#ffe2b0", 1.6, 5, post=False),
+        lk.lamp("HutDoorLamp", [6.4, a + 2.6, 50], "#ffc880", 1.4, 5, post=False),
     ])
 
 
@@ -210,6 +239,10 @@ def high_roof():
         lk.lamp("HighLamp1", [0, b + 4, 80], "#ffd0a0", 1.6, 11, post=False),
         lk.lamp("DoorLamp", [0, b + 4.5, 96.5], "#fff0c8", 2.0, 8, post=False),
         lk.lamp("LandingLamp", [0, b + 3.5, 104], "#fff4d0", 2.0, 9, post=False),
+        # The pigeon loft behind the player coming up: the roof door's key hangs inside.
+        lk.hut("PigeonLoft", 7, 12, 87, 92, b, 89.5, colour="#6b5a44", material="Wood"),
+        lk.lamp("LoftLamp", [10, b + 2.3, 89.5], "#fff0c8", 1.6, 5, post=False),
+        lk.lamp("LoftDoorLamp", [6.4, b + 2.6, 89.5], "#ffc880", 1.4, 5, post=False),
     ])
 
 
@@ -224,6 +257,17 @@ def zombies():
         lk.zombie("Zombie3", [-3, a, 42], "E3_Zombie_3", "Env/Zombies/Path1"),
         lk.zombie("Zombie4", [5, a, 52], "E3_Zombie_4", "Env/Zombies/Path1", node=2),
         lk.zombie("Zombie5", [5, b, 95], "E3_Zombie_5"),
+        lk.path("Path2", [0, 0, 0], [[14.5, 0, -7], [17, 0, -7], [17, 0, -2], [14.5, 0, -2]]),
+        lk.zombie("Zombie6", [17, 0, -2], "E3_Zombie_6", "Env/Zombies/Path2", node=2),
+        lk.zombie("Zombie7", [10.4, a, 51.6], "E3_Zombie_7", yaw=-90),
+        lk.path("Path3", [0, 0, 0], [[-14.5, 0, 29], [-17, 0, 29], [-17, 0, 33], [-14.5, 0, 33]]),
+        lk.zombie("Zombie8", [-17, 0, 33], "E3_Zombie_8", "Env/Zombies/Path3", node=2),
+        lk.path("Path4", [0, 0, 0], [[-14.5, 0, 10], [-16.5, 0, 10], [-16.5, 0, 13.2], [-14.5, 0, 13.2]]),
+        lk.zombie("Zombie9", [-16.5, 0, 13.2], "E3_Zombie_9", "Env/Zombies/Path4", node=2),
+        lk.path("Path5", [0, 0, 0], [[-8, b, 95.5], [4, b, 95.5]]),
+        lk.zombie("Zombie10", [-8, b, 95.5], "E3_Zombie_10", "Env/Zombies/Path5"),
+        lk.path("Path6", [0, 0, 0], [[6, b, 64], [-4, b, 64], [-4, b, 68], [6, b, 68]]),
+        lk.zombie("Zombie11", [6, b, 64], "E3_Zombie_11", "Env/Zombies/Path6"),
     ])
 
 
@@ -286,8 +330,13 @@ def level0(s):
     s.kill("Env/Zombies/Zombie0")
     s.kill("Env/Zombies/Zombie1")
     s.walk((2.8, -4.4), run=False).interact("Env/Interactables/MedicBox")
-    s.walk((-8.1, -6.5)).interact("Env/Interactables/Diamond")
-    s.walk((-4.6, 8), run=False).interact("Env/Interactables/AmmoPistol")
+    # The laundry through the right-hand wall: its zombie from the doorway, then the diamond.
+    s.walk((10.3, -4), (13.6, -4), run=False).kill("Env/Zombies/Zombie6")
+    s.walk((17.2, -1.5), run=False).interact("Env/Interactables/Diamond")
+    # The bin store through the left-hand wall: its zombie from the doorway, then the rounds.
+    s.walk((13.5, -4), (10, -4), (-4.6, 11), (-13.6, 11), run=False).kill("Env/Zombies/Zombie9")
+    s.walk((-17.4, 13), run=False).interact("Env/Interactables/AmmoPistol")
+    s.walk((-13.6, 11), (-4.6, 11), run=False)
     s.walk((6.5, 4.6), run=False).interact("Env/Interactables/Journal0", close="Canvas/JournalPanel/Box/Close")
     s.walk((9, 16.3), run=False).interact("Env/Interactables/Chest")
     s.code("640")
@@ -303,16 +352,20 @@ def level1(s):
     s.add({"frames": 2}, {"click": "Canvas/CinematicPanel/Skip"},
           {"until": {"expect_active": {"target": "Player", "value": True}}, "timeout": 3})
     s.kill("Env/Zombies/Zombie2")
-    s.walk((4, 25.8), run=False).interact("Env/Interactables/AmmoShotgun")
     s.walk((-8, 31.7), run=False).interact("Env/Interactables/Journal1", close="Canvas/JournalPanel/Box/Close")
-    s.walk((5, 25), (8, 25), (8, 36.5), run=False)
+    # The bike cellar: its zombie from the doorway, then the shotgun rounds.
+    s.walk((-9.8, 33.9), (-13.6, 34.3), run=False).kill("Env/Zombies/Zombie8")
+    s.walk((-17.3, 30), run=False).interact("Env/Interactables/AmmoShotgun")
+    s.walk((-13.6, 34.3), (-8.5, 33.9), (5, 25), (8, 25), (8, 36.5), run=False)
     s.kill("Env/Zombies/Zombie3")
     s.kill("Env/Zombies/Zombie4")
     s.walk((8.6, 38.5), run=False).interact("WeaponPickup", close="Canvas/PickedGunPanel/Box/Close")
     s.add({"press": "1"}, {"wait": 0.8})
     s.walk((3, 39.2), run=False).interact("Env/Interactables/Journal2", close="Canvas/JournalPanel/Box/Close")
-    s.walk((6, 45), (10, 49.6), run=False).interact("Env/Interactables/Fuse", close="Canvas/FusePanel/Box/Close")
-    s.walk((0, 44.5), (-10.3, 40), run=False).interact("Env/Interactables/FuseBox")
+    # The stair hut: its zombie through the doorway, then the fuse inside.
+    s.walk((6, 45), (5.5, 50), run=False).kill("Env/Zombies/Zombie7")
+    s.walk((9.4, 50.2), run=False).interact("Env/Interactables/Fuse", close="Canvas/FusePanel/Box/Close")
+    s.walk((5.5, 50), (5.5, 45), (0, 44.5), (-10.3, 40), run=False).interact("Env/Interactables/FuseBox")
     s.walk((-10.3, 43), run=False).interact("Env/Interactables/Lever")
     s.add({"wait": 12.5})
     s.walk((-5, 50), (0, 54.6), run=False).interact("Env/Interactables/WaveKey", close="Canvas/KeyPanel/Box/Close")
@@ -320,10 +373,11 @@ def level1(s):
     s.walk((-3, 56.6), run=False).interact("Env/Interactables/MedicBox1")
     s.heal()
     s.walk((-5.5, 46), (-9.25, 46), (-9.25, 59), (-9.25, 62.5), run=False)
+    s.kill("Env/Zombies/Zombie11")  # on the high roof, by the top of the ramp
     s.walk((0, 71.5), run=False)
     s.add({"until": {"expect_field": {"target": "GamePlayHandler", "field": "WaveStarted", "equals": True}}, "timeout": 3},
           {"wait": 3.2})
-    s.wave(placed=6)
+    s.wave(placed=12)
     s.add({"until": {"expect_active": {"target": s.base + "WaveTrigger/Blockers/Exit", "value": False}}, "timeout": 3},
           {"wait": 5.5})
     s.walk((0, 83.5)).through([0, 0, 1])
@@ -335,8 +389,9 @@ def level2(s):
     s.skip_cinematic("Level2Intro")
     s.add({"press": "1"}, {"wait": 0.8})
     s.kill("Env/Zombies/Zombie5")
-    s.walk((9, 88.2), run=False).interact("Env/Interactables/DoorKey", close="Canvas/KeyPanel/Box/Close")
-    s.walk((-6, 92.6), run=False).interact("Env/Interactables/Journal3", close="Canvas/JournalPanel/Box/Close")
+    s.kill("Env/Zombies/Zombie10")
+    s.walk((5.5, 89.5), (9.3, 89.5), run=False).interact("Env/Interactables/DoorKey", close="Canvas/KeyPanel/Box/Close")
+    s.walk((5.5, 89.5), (-6, 92.6), run=False).interact("Env/Interactables/Journal3", close="Canvas/JournalPanel/Box/Close")
     s.walk((0, 96.2), run=False).interact("Env/Interactables/DoorWall/Door")
     s.add({"until": {"expect_field": {"target": "DoorInteraction@" + s.base + "Env/Interactables/DoorWall/Door",
                                       "field": "isOpen", "equals": True}}, "timeout": 6}, {"wait": 1.5})

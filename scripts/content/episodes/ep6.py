@@ -3,7 +3,6 @@
 interactables and its playthrough scripts.
 
     scripts/content/episodes/ep6.py                (writes episode6.json and the playthroughs)
-    scripts/content/episodes/ep6.py --wave-order   (plays the run to find the wave's release order)
     scripts/content/interactables.py               (writes interactables_ep6.json with this layout)
 
 Level 0 is the ward wing (a corridor between wards), level 1 the courtyard, the wave arena, level 2
@@ -202,6 +201,20 @@ def kill(target, near=9.0, timeout=25, shots=3, at=None, seen=False):
     return steps
 
 
+HEAD = "Hips/Spine/Chest/Neck/Head"
+
+
+def fight(until, tags="Zombie", near=12.0, timeout=120, wait=30):
+    """Fight what comes, as a player does whatever order it comes in: wait until one is within
+    `near`, turn to the nearest one's head and pull the trigger, again and again until `until`
+    holds. The gun reloads itself when the clip runs dry."""
+    return [{"repeat": {"steps": [
+        {"until": {"expect_near": {"tag": tags, "within": near}}, "timeout": wait},
+        {"look_at": {"nearest": tags, "within": near, "at": HEAD}},
+        {"axis": {"name": "Fire", "value": 1, "for": 0.05}},
+        {"frames": 1}], "until": until, "timeout": timeout}}]
+
+
 def step_into(direction, seconds=1.0):
     """Face along the direction and walk forward into a trigger that takes the player away."""
     return [{"look_at": {"direction": list(direction)}}, {"walk": {"axis": "Vertical", "value": 1, "for": seconds}}]
@@ -253,33 +266,6 @@ def completion(e, completed, kills, diamonds):
             {"expect_record": {"path": f"ES[{e}].EnemiesKilledInEachEpisode", "equals": kills}},
             {"expect_record": {"path": f"ES[{e}].DiamondsInEachEpisode", "equals": diamonds}},
             {"expect_log_prefix": "Game Saved Data"}]
-
-
-def wave_order(first_run_with_order, prefix, names, binary="build/dev/apps/ninenights/ninenights"):
-    """Finds the order the wave releases its copies in for the playthrough's seed and route, by
-    playing the run up to each kill and watching which copy comes out next. Run again when the
-    route or the enemies' random draws change (ep6.py --wave-order, ep8.py --wave-order)."""
-    import re
-    import subprocess
-    import tempfile
-    order = []
-    with tempfile.TemporaryDirectory() as tmp:
-        for _ in names:
-            doc = first_run_with_order(order)
-            rest = [n for n in names if n not in order]
-            for _ in range(80):
-                doc["steps"].append({"frames": 15})
-                doc["steps"] += [{"expect_active": {"target": prefix + n, "value": False}} for n in rest]
-            script = Path(tmp) / "order.json"
-            script.write_text(json.dumps(doc))
-            data = Path(tmp) / f"data{len(order)}"
-            out = subprocess.run([str(ROOT / binary), "--headless", "--script", str(script), "--data-dir", str(data)],
-                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, cwd=ROOT).stdout
-            found = re.search(r"FAIL step (\d+) \(expect_active\)", out)
-            if not found:
-                raise SystemExit(f"no copy came out after {order}")
-            order.append(doc["steps"][int(found.group(1)) - 1]["expect_active"]["target"][len(prefix):])
-    return order
 
 
 def write_playthrough(e, first, last, resume):
@@ -447,7 +433,7 @@ def level():
     env.append(lamp("ExitLamp", [0, 3.4, 102], "#60ff90", 1.6, 9))
     env.append(visual("ExitSign", [0, 3.0, 96.35], [1.4, 0.4, 0.05], "#208040", "Plastic", emission="#20c060"))
 
-    # Zombies: two roam the wards, two more the courtyard's edge before the wave; in the back
+    # Zombies: three roam the wards, two more the courtyard's edge before the wave; in the back
     # wing two stand in the dark until they see someone.
     env.append({"name": "Zombies", "children": [
         path("WardPath", [[0, 0, 8], [0, 0, 27]]),
@@ -455,7 +441,10 @@ def level():
         zombie(E, 0, [0, 0, 20], 180, "Env/Zombies/WardPath"),
         zombie(E, 1, [7, 0, 8], 0, "Env/Zombies/WardPathB", node=1),
         zombie(E, 2, [-1.0, 0, 74], 180),
-        zombie(E, 3, [-6.5, 0, 90.5], 90)]})
+        zombie(E, 3, [-6.5, 0, 90.5], 90),
+        # One paces ward C between the beds and the door.
+        path("WardPathC", [[-7, 0, 25], [-7, 0, 17]]),
+        zombie(E, 4, [-7, 0, 24], 180, "Env/Zombies/WardPathC")]})
 
     wave = {"template": "wave_trigger", "name": "WaveTrigger", "position": [0, 2, 40], "active": False,
             "components": [{"type": "BoxCollider", "size": [24, 4, 4]}, {"type": "SpecialEventHandler", "waveprefs": "E6_Wave"}],
@@ -528,17 +517,13 @@ def last_level():
             walk((-4, 87), (0, 87), (0, 94.4)) + take(I + "DoorWall/Door") +
             [{"until": {"expect_field": {"target": "DoorInteraction@" + I + "DoorWall/Door", "field": "isOpen", "equals": True}}, "timeout": 6},
              {"wait": 1}] +
-            walk((0, 103)) + completion(6, 7, kills=10, diamonds=20) +
+            walk((0, 103)) + completion(6, 7, kills=11, diamonds=20) +
             [{"expect_store": {"key": "E6_Door_0", "equals": 1}},
              {"expect_record": {"path": "ES[6].levelsCompleted", "equals": 3}},
              {"expect_log_count": {"text": "content error", "count": 0}}])
 
 
-# The order the wave releases its copies in, for this seed and this route.
-WAVE_ORDER = ["Zombie3", "Zombie4", "Zombie2", "Zombie1", "Zombie5", "Zombie0"]
-
-
-def first_run(order=WAVE_ORDER, probe=False):
+def first_run():
     steps = enter_from_menu() + [{"expect_field": {"target": "GameManager", "field": "EpisodeSelected", "equals": 6}}]
     steps += skip_cinematic()
     # The wards: two of them come down the corridor.
@@ -549,7 +534,8 @@ def first_run(order=WAVE_ORDER, probe=False):
     steps += walk((-5, 4.5), (0, 4.5), (3.6, 4.5), run=False) + kill(Z + "Zombie1", near=30) + reload()
     steps += walk((5, 5.2), (7.2, 6.2), run=False) + take(I + "AmmoPistol")
     steps += walk((5, 4.5), (1.5, 4.5), (0.8, 10.0), run=False) + take(I + "MedicBox")
-    steps += walk((0, 20.5), (-5, 20.5), (-7.4, 25.4), run=False) + take(I + "Diamond")
+    steps += walk((0, 20.5), (-3.2, 20.5), run=False) + kill(Z + "Zombie4", near=12)
+    steps += walk((-5, 20.5), (-7.4, 25.4), run=False) + take(I + "Diamond")
     steps += walk((-5, 20.5), (0, 20.5), (5, 20.5), (9.6, 25.6), run=False) + take(I + "Journal1", JOURNAL_CLOSE)
     steps += [{"press": "Heal"}, {"wait": 1}]
     # Through the checkpoint into the courtyard: the wave.
@@ -560,16 +546,9 @@ def first_run(order=WAVE_ORDER, probe=False):
     steps += [{"until": {"expect_field": {"target": "GamePlayHandler", "field": "WaveStarted", "equals": True}}, "timeout": 3},
               {"expect_field": {"target": "GamePlayHandler", "field": "TotalEnemiesInWave", "equals": 6}},
               {"until": {"expect_active": {"target": "Player/Recoil/PlayerCam", "value": True}}, "timeout": 5}]
-    # They come out one by one, each shot as it closes in. Which copy comes next follows the seed
-    # and everything drawn before (found by playing the run; see WAVE_ORDER).
-    for n, name in enumerate(order):
-        steps += kill(W + name, near=10, timeout=30, seen=True)
-        if n in (2, 4):
-            steps += reload()
-    if probe:
-        return {"seed": 6, "record": {"EpisodeCompleted": 6}, "steps": steps}
-    steps += [{"until": {"expect_store": {"key": "E6_Wave", "equals": 1}}, "timeout": 3},
-              {"until": {"expect_field": {"target": "GamePlayHandler", "field": "WaveStarted", "equals": False}}, "timeout": 8}]
+    # They come out one by one, in the order the seed draws: the nearest is shot as it closes in.
+    steps += fight({"expect_store": {"key": "E6_Wave", "equals": 1}}, near=10)
+    steps += [{"until": {"expect_field": {"target": "GamePlayHandler", "field": "WaveStarted", "equals": False}}, "timeout": 8}]
     steps += reload() + walk((-4.8, 37.2), run=False) + take(I + "Journal2", JOURNAL_CLOSE)
     steps += walk((0, 50), (0, 55.5)) + step_into((0, 0, 1), 1.2)
     steps += [{"until": {"expect_field": {"target": "GameManager", "field": "LevelSelected", "equals": 2}}, "timeout": 3}]
@@ -590,12 +569,6 @@ def resume_run():
             "seed": 6, "steps": steps}
 
 
-def first_run_with_order(order):
-    return first_run(order, probe=True)
-
-
-if __name__ == "__main__" and sys.argv[1:] == ["--wave-order"]:
-    print(wave_order(first_run_with_order, W, [f"Zombie{i}" for i in range(6)]))
-elif __name__ == "__main__":
+if __name__ == "__main__":
     write(E, level())
     write_playthrough(E, first_run(), {"steps": last_level()}, resume_run())

@@ -170,7 +170,8 @@ def level():
             "components": [{"type": "BoxCollider", "size": [26, 4, 4]}, {"type": "SpecialEventHandler", "waveprefs": "E7_Wave"}],
             "override": {"Blockers/Entry": {"scale": [26, 6, 1]}, "Blockers/Exit": {"scale": [26, 6, 1]}}}
     starts = {"name": "PlayerStarts", "children": [
-        {"name": "Level0", "position": [0, 1, -4.0], "rotation": [0, 0, 0]},
+        # Turned a little towards the riflemen: the monster's marker far down the line stays off the crosshair.
+        {"name": "Level0", "position": [0, 1, -4.0], "rotation": [0, 20, 0]},
         {"name": "Level1", "position": [0, 1, 66.0], "rotation": [0, 0, 0]},
         {"name": "Level2", "position": [0, 1, 104.5], "rotation": [0, 0, 0]}]}
     triggers = {"name": "LevelTriggers", "children": [
@@ -245,7 +246,7 @@ def last_level():
             walk((0, 123.8)) + take(I + "DoorWall/Door") +
             [{"until": {"expect_field": {"target": "DoorInteraction@" + I + "DoorWall/Door", "field": "isOpen", "equals": True}}, "timeout": 6},
              {"wait": 1}] +
-            walk((0, 129.5)) + P.completion(7, 8, kills=5, diamonds=20) +
+            walk((0, 129.5)) + P.completion(7, 8, kills=9, diamonds=20) +
             [{"expect_store": {"key": "E7_Door_0", "equals": 1}},
              {"expect_record": {"path": "ES[7].levelsCompleted", "equals": 2}},
              {"expect_log_count": {"text": "content error", "count": 0}}])
@@ -269,7 +270,14 @@ def first_run():
     steps += [{"press": "Heal"}, {"wait": 1}]
     steps += walk((-1.2, 30.5), run=False) + take(I + "MedicBox")
     steps += walk((-3, 24), (-3, 21), (-7.6, 22.5), run=False) + take(I + "Diamond")
-    steps += walk((-3, 24), (0, 30), (0, 55), (2.0, 57), run=False) + take(I + "Journal2", JOURNAL_CLOSE)
+    # The wave key in the siding arms the yard: the zombies come from the far cars.
+    steps += walk((-3, 24), (0, 30), (0, 40), (9, 42), (10.3, 43.3), run=False) + take(I + "WaveKey", "Canvas/KeyPanel/Box/Close")
+    steps += reload() + walk((9, 42), (0, 42), run=False) + P.step_into((0, 0, 1), 1.0)
+    steps += [{"until": {"expect_field": {"target": "GamePlayHandler", "field": "WaveStarted", "equals": True}}, "timeout": 3},
+              {"until": {"expect_active": {"target": "Player/Recoil/PlayerCam", "value": True}}, "timeout": 6}]
+    steps += P.fight({"expect_store": {"key": "E7_Wave", "equals": 1}}, near=14)
+    steps += [{"until": {"expect_field": {"target": "GamePlayHandler", "field": "WaveStarted", "equals": False}}, "timeout": 8}]
+    steps += reload() + walk((0, 50), (0, 55), (2.0, 57), run=False) + take(I + "Journal2", JOURNAL_CLOSE)
     steps += walk((0, 59), (0, 60.5)) + P.step_into((0, 0, 1), 1.2)
     steps += [{"until": {"expect_field": {"target": "GameManager", "field": "LevelSelected", "equals": 1}}, "timeout": 3}]
     steps += river()

@@ -182,7 +182,10 @@ def level():
         P.zombie(E, 0, [3, 0, 100], 0, "Env/Zombies/StreetPath", node=2),
         P.zombie(E, 1, [6, 0, 90], 180, "Env/Zombies/PorchPath", node=1),
         P.zombie(E, 2, [1.0, 0, 27], 0),
-        P.zombie(E, 3, [-6.5, 0, 13], 0)]})
+        P.zombie(E, 3, [-6.5, 0, 13], 0),
+        # One walks the road between the shop and the garage.
+        P.path("RoadPath", [[2, 0, 25], [-2, 0, 20]]),
+        P.zombie(E, 4, [2, 0, 25], 180, "Env/Zombies/RoadPath")]})
 
     wave = {"template": "wave_trigger", "name": "WaveTrigger", "position": [0, 2, 62], "rotation": BACK, "active": False,
             "components": [{"type": "BoxCollider", "size": [24, 4, 4]}, {"type": "SpecialEventHandler", "waveprefs": "E8_Wave"}],
@@ -196,9 +199,13 @@ def level():
          "components": [{"type": "EnemyManager", "EnemypreFab": ["ep8_straggler", "ep8_runner"], "posToIns": "LevelTriggers/LT3/Stragglers",
                          "TimeOfDelay": 24}]},
         {"name": "Clock", "components": [{"type": "GameTimer", "finalcountdown": 150, "TimerUI": "LevelTriggers/LT3/ClockCanvas/Time"}]},
+        # The clock and what it asks, left of the pause button.
         {"name": "ClockCanvas", "components": [{"type": "Canvas", "referenceResolution": [1280, 720], "sortOrder": 3}],
-         "children": [{"name": "Time", "components": [
-             {"type": "RectLayout", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0], "anchoredPosition": [0, 12], "size": [220, 44]},
+         "children": [{"name": "Label", "components": [
+             {"type": "RectLayout", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0], "anchoredPosition": [-250, 56], "size": [400, 26]},
+             {"type": "Text", "text": "REACH THE GATE BEFORE IT RUNS OUT", "fontSize": 18, "alignment": "MiddleCenter", "color": "#ffd0b0"}]},
+                      {"name": "Time", "components": [
+             {"type": "RectLayout", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0], "anchoredPosition": [-250, 12], "size": [220, 44]},
              {"type": "Text", "text": "02:30", "fontSize": 34, "alignment": "MiddleCenter", "color": "#ff8a5a"}]}]}]
     starts = {"name": "PlayerStarts", "children": [
         {"name": "Level0", "position": [0, 1, 118.5], "rotation": BACK},
@@ -242,10 +249,6 @@ def walk(*points, **kw):
     """Walk through points given in the episode's own frame."""
     return P.walk(*[(x + X0, z) for x, z in points], **kw)
 
-# The order the wave releases its copies in, for this seed and this route.
-WAVE_ORDER = ["Zombie0", "RangedAgent1", "Zombie2", "RangedAgent3"]
-
-
 def road_out():
     """Level 2 from its opening view: the shop's fuse, the garage's power and door, the key, and
     on through the checkpoint."""
@@ -253,7 +256,8 @@ def road_out():
             [{"expect_field": {"target": "GameManager", "field": "LevelSelected", "equals": 2}}] +
             walk((0, 38)) + kill(Z + "Zombie2", near=14, timeout=15) + reload() +
             walk((-3, 33), (-4.5, 30.5), (-7.4, 30.8), run=False) + take(I + "Fuse", "Canvas/FusePanel/Box/Close") +
-            walk((-4.5, 30.5), (0, 28), (5.2, 24)) + take(I + "FuseBox") +
+            walk((-4.5, 30.5), run=False) + kill(Z + "Zombie4", near=14, timeout=20) +
+            walk((0, 28), (5.2, 24)) + take(I + "FuseBox") +
             [{"until": {"expect_store": {"key": "E8_Power_0", "equals": 1}}, "timeout": 3}] +
             walk((5.2, 20), run=False) + take(I + "Lever") +
             [{"until": {"expect_store": {"key": "E8_Water_0", "equals": 1}}, "timeout": 16}, {"wait": 3}] +
@@ -281,13 +285,13 @@ def last_level():
             [{"expect_field": {"target": "EnemyDirection@" + I + "DoorWall/Door", "field": "IsIndicatorOffTheScreen", "equals": True}}] +
             [{"until": {"expect_field": {"target": "DoorInteraction@" + I + "DoorWall/Door", "field": "isOpen", "equals": True}}, "timeout": 6},
              {"wait": 1}] +
-            walk((0, -3.5)) + P.completion(8, 9, kills=9, diamonds=20) +
+            walk((0, -3.5)) + P.completion(8, 9, kills=10, diamonds=20) +
             [{"expect_store": {"key": "E8_Door_0", "equals": 1}},
              {"expect_record": {"path": "ES[8].levelsCompleted", "equals": 3}},
              {"expect_log_count": {"text": "content error", "count": 0}}])
 
 
-def first_run(order=WAVE_ORDER, probe=False):
+def first_run():
     steps = P.enter_from_menu() + [{"expect_field": {"target": "GameManager", "field": "EpisodeSelected", "equals": 8}}]
     steps += P.skip_cinematic()
     steps += walk((0, 114), run=False) + kill(Z + "Zombie0", near=30)
@@ -306,16 +310,13 @@ def first_run(order=WAVE_ORDER, probe=False):
     steps += [{"until": {"expect_field": {"target": "GamePlayHandler", "field": "WaveStarted", "equals": True}}, "timeout": 3},
               {"expect_field": {"target": "GamePlayHandler", "field": "TotalEnemiesInWave", "equals": 4}},
               {"until": {"expect_active": {"target": "Player/Recoil/PlayerCam", "value": True}}, "timeout": 5}]
-    # Zombies hunt at once; the riflemen are shot once they are in the open square.
-    for n, name in enumerate(order):
-        zombie = name.startswith("Zombie")
-        steps += kill(W + name, near=10 if zombie else 22, timeout=30, seen=zombie, shots=3 if zombie else 4)
-        if n == 1:
-            steps += reload()
-    if probe:
-        return {"seed": 8, "record": {"EpisodeCompleted": 8}, "steps": steps}
-    steps += [{"until": {"expect_store": {"key": "E8_Wave", "equals": 1}}, "timeout": 3},
-              {"until": {"expect_field": {"target": "GamePlayHandler", "field": "WaveStarted", "equals": False}}, "timeout": 8}]
+    # Zombies hunt at once, riflemen shoot from across the square: whichever is nearest is shot.
+    # Halfway through, a breath and the syringe (it refuses while the player is unhurt).
+    tags = ["Zombie", "Rifleman"]
+    steps += P.fight({"expect_field": {"target": "GamePlayHandler", "field": "EnemiesKilledInWave", "equals": 2}}, tags=tags, near=22)
+    steps += [{"press": "Heal"}, {"wait": 1}]
+    steps += P.fight({"expect_store": {"key": "E8_Wave", "equals": 1}}, tags=tags, near=22)
+    steps += [{"until": {"expect_field": {"target": "GamePlayHandler", "field": "WaveStarted", "equals": False}}, "timeout": 8}]
     steps += reload() + walk((-5.3, 58.2), run=False) + take(I + "MedicBox")
     steps += walk((0, 50), (0, 46)) + P.step_into((0, 0, -1), 1.2)
     steps += [{"until": {"expect_field": {"target": "GameManager", "field": "LevelSelected", "equals": 2}}, "timeout": 3}]
@@ -325,10 +326,6 @@ def first_run(order=WAVE_ORDER, probe=False):
               {"include": "episode8_last.json"}]
     return {"comment": "Episode 8 from its first level with an empty store, as a player plays it: the last street, the square's wave, the road out to the gate.",
             "seed": 8, "record": {"EpisodeCompleted": 8}, "steps": steps}
-
-
-def first_run_with_order(order):
-    return first_run(order, probe=True)
 
 
 def resume_run():
@@ -353,9 +350,7 @@ def spawned(name):
     return z
 
 
-if __name__ == "__main__" and P.sys.argv[1:] == ["--wave-order"]:
-    print(P.wave_order(first_run_with_order, W, ["Zombie0", "RangedAgent1", "Zombie2", "RangedAgent3"]))
-elif __name__ == "__main__":
+if __name__ == "__main__":
     P.write(E, level())
     out = P.ROOT / "content" / "templates"
     for file, name in (("ep8_straggler.json", "Straggler"), ("ep8_runner.json", "Runner")):

@@ -197,3 +197,53 @@ def model(name, mesh, pos, collider_size, rotation=None, layer=OBSTACLE):
     if rotation:
         o["rotation"] = list(rotation)
     return o
+
+
+def side_wall(name, x, z0, z1, doors, height, thickness=1.0, colour="#5a5650", material="Concrete", door_h=3.2):
+    """A wall along z at x, from z0 to z1, with doorways [(centre z, width), ...] cut through it."""
+    parts, edge = [], z0
+    for i, (cz, w) in enumerate(sorted(doors)):
+        a, b = cz - w / 2, cz + w / 2
+        if a > edge:
+            parts.append(wall(f"Seg{i}", [0, height / 2, (edge + a) / 2], [thickness, height, a - edge], colour, material))
+        parts.append(wall(f"Lintel{i}", [0, door_h + (height - door_h) / 2, cz], [thickness, height - door_h, w], colour,
+                          material))
+        edge = b
+    if z1 > edge:
+        parts.append(wall(f"Seg{len(doors)}", [0, height / 2, (edge + z1) / 2], [thickness, height, z1 - edge], colour,
+                          material))
+    return ix.node(name, [x, 0, 0], children=parts)
+
+
+def annex(name, x_open, x_far, z0, z1, height=3.6, colour="#5a5650", material="Concrete", floor_colour="#4a4a48",
+          floor_material="Concrete", y=0.0):
+    """A room beyond a side wall (its doorway in the wall at x_open): the floor, the far and end walls,
+    the ceiling. Open on the x_open side, where the side wall stands."""
+    t = 0.6
+    sign = 1 if x_far > x_open else -1
+    cx, w = (x_open + x_far) / 2, abs(x_far - x_open)
+    cz, d = (z0 + z1) / 2, z1 - z0
+    return ix.node(name, [0, y, 0], children=[
+        floor("Floor", [cx, -0.5, cz], [w, 1, d], floor_colour, floor_material),
+        wall("Far", [x_far + sign * t / 2, height / 2, cz], [t, height, d + 2 * t], colour, material),
+        wall("EndNear", [cx, height / 2, z0 - t / 2], [w, height, t], colour, material),
+        wall("EndFar", [cx, height / 2, z1 + t / 2], [w, height, t], colour, material),
+        wall("Ceiling", [cx, height + 0.15, cz], [w + 2 * t, 0.3, d + 2 * t], colour, material),
+    ])
+
+
+def hut(name, x0, x1, z0, z1, y, door_z, door_w=1.8, height=2.8, colour="#5a5650", material="Concrete",
+        roof_colour="#3a3a3a"):
+    """A small shed standing on a floor at height y, its doorway in the x0 side (centred on door_z)."""
+    t = 0.3
+    cx, w = (x0 + x1) / 2, x1 - x0
+    cz, d = (z0 + z1) / 2, z1 - z0
+    front = side_wall("Front", x0, z0, z1, [(door_z, door_w)], height, thickness=t, colour=colour,
+                      material=material, door_h=min(2.4, height - 0.2))
+    return ix.node(name, [0, y, 0], children=[
+        front,
+        wall("Back", [x1, height / 2, cz], [t, height, d], colour, material),
+        wall("SideNear", [cx, height / 2, z0], [w, height, t], colour, material),
+        wall("SideFar", [cx, height / 2, z1], [w, height, t], colour, material),
+        wall("Roof", [cx, height + 0.1, cz], [w + 0.4, 0.2, d + 0.4], roof_colour, "Metal"),
+    ])

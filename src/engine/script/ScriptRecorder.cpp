@@ -69,7 +69,7 @@ void ScriptRecorder::Write(const Json& step) {
 
 bool ScriptRecorder::IsCopied(const ScriptRunner& runner, const std::string& kind) {
     static const char* const kNotCopied[] = {"wait", "wait_real", "frames", "until", "axis",      "press",
-                                             "key",  "walk",      "jump",   "frame", "screenshot"};
+                                             "key",  "walk",      "jump",   "frame", "screenshot", "repeat"};
     for (const char* k : kNotCopied)
         if (kind == k) return false;
     return !runner.IsCheck(kind);

@@ -274,6 +274,23 @@ bool PlainFileName(const std::string& name) {
 }
 }  // namespace
 
+namespace {
+// The short forms a script may write, in the one-keyed form the steps take; a repeat's steps too.
+Json Canonical(Json step) {
+    // {"until": CHECK, "timeout": S} carries two keys; keep steps one-keyed inside.
+    if (step.is_object() && step.contains("until") && step.size() == 2 && step.contains("timeout"))
+        step = Json{{"until", Json{{"check", step["until"]}, {"timeout", step["timeout"]}}}};
+    else if (step.is_object() && step.contains("until"))
+        step = Json{{"until", Json{{"check", step["until"]}}}};
+    else if (step.is_object() && step.contains("key") && step.size() == 2 && step.contains("for"))
+        step = Json{{"key", Json{{"name", step["key"]}, {"for", step["for"]}}}};
+    if (step.is_object() && step.size() == 1 && step.contains("repeat") && step["repeat"].is_object() &&
+        step["repeat"].contains("steps") && step["repeat"]["steps"].is_array())
+        for (Json& inner : step["repeat"]["steps"]) inner = Canonical(std::move(inner));
+    return step;
+}
+}  // namespace
+
 std::string ScriptRunner::AddSteps(const Json& steps, const std::string& baseDir, const std::string& file, int depth) {
     for (size_t i = 0; i < steps.size(); ++i) {
         Json step = steps[i];
@@ -302,13 +319,7 @@ std::string ScriptRunner::AddSteps(const Json& steps, const std::string& baseDir
                 return e;
             continue;
         }
-        // {"until": CHECK, "timeout": S} carries two keys; keep steps one-keyed inside.
-        if (step.is_object() && step.contains("until") && step.size() == 2 && step.contains("timeout"))
-            step = Json{{"until", Json{{"check", step["until"]}, {"timeout", step["timeout"]}}}};
-        else if (step.is_object() && step.contains("until"))
-            step = Json{{"until", Json{{"check", step["until"]}}}};
-        else if (step.is_object() && step.contains("key") && step.size() == 2 && step.contains("for"))
-            step = Json{{"key", Json{{"name", step["key"]}, {"for", step["for"]}}}};
+        step = Canonical(std::move(step));
         const std::string e = ValidateStep(step);
         if (!e.empty()) return fmt::format("step {}: {}", where, e);
         steps_.push_back(std::move(step));
@@ -328,6 +339,50 @@ StepStatus Guarded(const StepKind& kind, const Json& arg, StepState& state, Scri
     }
 }
 }  // namespace
+
+std::string ScriptRunner::ValidateCheck(const Json& check) const {
+    if (!check.is_object() || check.size() != 1) return "one check";
+    auto it = kinds_.find(check.begin().key());
+    if (it == kinds_.end() || !it->second.isCheck) return fmt::format("\"{}\" is not a check", check.begin().key());
+    return it->second.validate ? it->second.validate(check.begin().value()) : "";
+}
+
+// Runs the steps in turn, round after round, until the check holds (tried before each step and
+// every frame: the step in progress is then dropped). A frame runs at most one round, so a round of
+// instant steps still lets the game go on.
+StepStatus ScriptRunner::RunRepeat(const Json& v, StepState& s) {
+    const Json& steps = v["steps"];
+    const double timeout = v["timeout"].get<double>();
+    if (!s.inner) s.inner = std::make_shared<StepState>();
+    size_t begun = 0;
+    for (;;) {
+        StepState check;
+        if (RunCheck(v["until"], check) == StepStatus::Done) return StepStatus::Done;
+        if (Time::RealTime() - s.startReal >= timeout)
+            return Fail(s, fmt::format("within {} s ({} rounds): {}", timeout, s.rounds, check.failure));
+        StepState& in = *s.inner;
+        const Json& step = steps[s.cursor];
+        const std::string kind = step.begin().key();
+        if (!in.started) {
+            if (begun == steps.size()) return StepStatus::Running;
+            ++begun;
+            in.started = true;
+            in.startScaled = Time::SinceStart();
+            in.startReal = Time::RealTime();
+            in.startFrame = Time::FrameCount();
+            if (observer_) observer_(kind, step.begin().value());
+        }
+        const StepStatus st = Guarded(kinds_.at(kind), step.begin().value(), in, *this);
+        if (st == StepStatus::Running) return StepStatus::Running;
+        if (st == StepStatus::Failed)
+            return Fail(s, fmt::format("{} (round {}, step {} {})", in.failure, s.rounds + 1, s.cursor + 1, kind));
+        in = {};
+        if (++s.cursor == steps.size()) {
+            s.cursor = 0;
+            ++s.rounds;
+        }
+    }
+}
 
 StepStatus ScriptRunner::RunCheck(const Json& step, StepState& state) {
     const std::string kind = step.begin().key();
@@ -382,12 +437,8 @@ void ScriptRunner::RegisterCoreSteps() {
                  {[this](const Json& v) -> std::string {
                       if (!v.contains("timeout") || !v["timeout"].is_number() || v["timeout"].get<double>() < 0)
                           return "\"until\" needs a \"timeout\" in seconds";
-                      const Json& check = v["check"];
-                      if (!check.is_object() || check.size() != 1) return "\"until\" holds one check";
-                      auto it = kinds_.find(check.begin().key());
-                      if (it == kinds_.end() || !it->second.isCheck)
-                          return fmt::format("\"{}\" is not a check", check.begin().key());
-                      return it->second.validate ? it->second.validate(check.begin().value()) : "";
+                      const std::string e = ValidateCheck(v["check"]);
+                      return e == "one check" ? "\"until\" holds one check" : e;
                   },
                   [](const Json& v, StepState& s, ScriptRunner& r) {
                       StepState inner;
@@ -398,6 +449,21 @@ void ScriptRunner::RegisterCoreSteps() {
                       }
                       return StepStatus::Running;
                   }});
+    RegisterStep("repeat",
+                 {[this](const Json& v) -> std::string {
+                      if (std::string e = NeedArgs(v, {{"steps", Arg::Any}, {"until", Arg::Any}, {"timeout", Arg::Seconds}}); !e.empty())
+                          return e;
+                      if (!v["steps"].is_array() || v["steps"].empty()) return "\"steps\" is a non-empty array of steps";
+                      if (std::string e = ValidateCheck(v["until"]); !e.empty()) return "\"until\": " + e;
+                      for (size_t i = 0; i < v["steps"].size(); ++i) {
+                          const Json& inner = v["steps"][i];
+                          if (inner.is_object() && inner.contains("include"))
+                              return fmt::format("step {} of \"steps\": an include cannot stand inside a repeat", i + 1);
+                          if (std::string e = ValidateStep(inner); !e.empty()) return fmt::format("step {} of \"steps\": {}", i + 1, e);
+                      }
+                      return "";
+                  },
+                  [this](const Json& v, StepState& s, ScriptRunner&) { return RunRepeat(v, s); }});
     RegisterStep("call", {[](const Json& v) { return NeedArgs(v, {{"target", Arg::String}, {"method", Arg::String}}, {{"arg", Arg::Any}}); },
                           [](const Json& v, StepState& s, ScriptRunner&) {
                               std::string err;

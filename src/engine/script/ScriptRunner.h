@@ -24,6 +24,11 @@ struct StepState {
     double startReal = 0;
     uint64_t startFrame = 0;
     std::string failure;  // set with Failed: "expected …, got …"
+    // A step that runs others ("repeat"): which of them is running, how many rounds are done, and
+    // the running one's own state.
+    size_t cursor = 0;
+    size_t rounds = 0;
+    std::shared_ptr<StepState> inner;
 };
 
 class ScriptRunner;
@@ -132,6 +137,8 @@ public:
 
 private:
     std::string ValidateStep(const Json& step) const;
+    std::string ValidateCheck(const Json& check) const;  // one check step, for "until" and "repeat"
+    StepStatus RunRepeat(const Json& arg, StepState& state);
     // Appends the document's steps (includes expanded) to steps_; "" or the problem.
     std::string AddSteps(const Json& steps, const std::string& baseDir, const std::string& file, int depth);
     void RegisterCoreSteps();

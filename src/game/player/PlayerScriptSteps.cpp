@@ -1,6 +1,8 @@
 #include "game/player/PlayerScriptSteps.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -10,6 +12,7 @@
 #include "engine/script/ScriptRunner.h"
 #include "engine/script/ScriptTargets.h"
 #include "engine/ui/Ui.h"
+#include "game/episode/PeerComponents.h"
 #include "game/episode/UImanager.h"
 #include "game/player/FirstPersonController.h"
 #include "game/player/PlayerManager.h"
@@ -51,11 +54,62 @@ void ReleaseMovement() {
     engine::Input::SetScriptedAxis("Vertical", 0.0f, 0.0f);
 }
 
+// {"nearest": TAG or [TAG, ...], "within": D, "at": PATH}: what a player aims at when enemies come.
+std::string ValidateNearest(const Json& v) {
+    if (!v.is_object() || !v.contains("nearest") || !v.contains("within"))
+        return "expected {\"nearest\": TAG, \"within\": D} (\"at\": a child's path, optional)";
+    for (auto& [k, x] : v.items())
+        if (k != "nearest" && k != "within" && k != "at") return "unknown member \"" + k + "\"";
+    const Json& tags = v["nearest"];
+    bool ok = tags.is_string() || (tags.is_array() && !tags.empty());
+    if (tags.is_array())
+        for (const Json& t : tags) ok = ok && t.is_string();
+    if (!ok) return "\"nearest\" is a tag or a non-empty array of tags";
+    if (!v["within"].is_number() || v["within"].get<double>() <= 0) return "\"within\" is a distance above 0";
+    if (v.contains("at") && !v["at"].is_string()) return "\"at\" is a path below the object";
+    return "";
+}
+
+engine::Vec3 EyeOf(const FirstPersonController& fps) {
+    return fps.m_Camera ? fps.m_Camera->Transform().Position() : fps.Transform().Position();
+}
+
+struct Nearest {
+    engine::SceneObject* object = nullptr;
+    float distance = 0.0f;
+};
+
+// The nearest active object carrying one of the tags within `within` of `from`; one whose health
+// says it was killed is passed over (a falling body is no target).
+Nearest FindNearest(const Json& v, engine::Vec3 from) {
+    std::vector<std::string> tags;
+    if (v["nearest"].is_string())
+        tags.push_back(v["nearest"].get<std::string>());
+    else
+        for (const Json& t : v["nearest"]) tags.push_back(t.get<std::string>());
+    const float within = v["within"].get<float>();
+    Nearest best;
+    if (!engine::World::HasCurrent()) return best;
+    for (const std::string& tag : tags)
+        for (engine::SceneObject* o : engine::World::Current().FindAllWithTag(tag)) {
+            if (engine::Component* h = PeerComponents::On(o, "AIHealth"))
+                if (PeerComponents::GetBool(*h, "Killed").value_or(false)) continue;
+            const float d = glm::length(o->Transform().Position() - from);
+            if (d <= within && (!best.object || d < best.distance)) best = {o, d};
+        }
+    return best;
+}
+
+std::string NearestWhat(const Json& v) {
+    return fmt::format("a living object tagged {} within {} of the camera", v["nearest"].dump(), v["within"].get<double>());
+}
+
 std::string ValidateLookAt(const Json& v) {
     if (v.is_string()) return "";
     if (v.is_object() && v.size() == 1 && v.contains("direction") && IsVec3(v["direction"])) return "";
     if (v.is_object() && v.size() == 1 && v.contains("target") && v["target"].is_string()) return "";
-    return "expected a target, {\"target\": T} or {\"direction\": [x,y,z]}";
+    if (v.is_object() && v.contains("nearest")) return ValidateNearest(v);
+    return "expected a target, {\"target\": T}, {\"direction\": [x,y,z]} or {\"nearest\": TAG, \"within\": D}";
 }
 
 StepStatus RunLookAt(const Json& v, StepState& s, engine::ScriptRunner&) {
@@ -64,8 +118,14 @@ StepStatus RunLookAt(const Json& v, StepState& s, engine::ScriptRunner&) {
     if (v.is_object() && v.contains("direction")) {
         const engine::Vec3 dir = ToVec3(v["direction"]);
         if (glm::length(dir) < 1e-6f) return Fail(s, "a non-zero direction, got [0,0,0]");
-        const engine::Vec3 from = fps->m_Camera ? fps->m_Camera->Transform().Position() : fps->Transform().Position();
-        fps->LookAt(from + dir);
+        fps->LookAt(EyeOf(*fps) + dir);
+        return StepStatus::Done;
+    }
+    if (v.is_object() && v.contains("nearest")) {
+        const Nearest n = FindNearest(v, EyeOf(*fps));
+        if (!n.object) return Fail(s, NearestWhat(v) + ", got none");
+        engine::SceneObject* aim = v.contains("at") ? n.object->Find(v["at"].get<std::string>()) : nullptr;
+        fps->LookAt((aim ? aim : n.object)->Transform().Position());
         return StepStatus::Done;
     }
     const std::string address = v.is_string() ? v.get<std::string>() : v["target"].get<std::string>();
@@ -158,6 +218,23 @@ StepStatus RunInteract(const Json&, StepState& s, engine::ScriptRunner&) {
     return StepStatus::Done;
 }
 
+std::string ValidateNear(const Json& v) {
+    if (!v.is_object() || !v.contains("tag") || !v.contains("within"))
+        return "expected {\"tag\": TAG, \"within\": D}";
+    Json as = {{"nearest", v["tag"]}, {"within", v["within"]}};
+    for (auto& [k, x] : v.items())
+        if (k != "tag" && k != "within") return "unknown member \"" + k + "\"";
+    return ValidateNearest(as);
+}
+
+StepStatus RunNear(const Json& v, StepState& s, engine::ScriptRunner&) {
+    FirstPersonController* fps = FirstLive<FirstPersonController>();
+    if (!fps) return Fail(s, "a live player, got none");
+    const Json as = {{"nearest", v["tag"]}, {"within", v["within"]}};
+    if (FindNearest(as, EyeOf(*fps)).object) return StepStatus::Done;
+    return Fail(s, NearestWhat(as) + ", got none");
+}
+
 std::string AnyValue(const Json&) { return ""; }
 }  // namespace
 
@@ -167,6 +244,7 @@ void RegisterPlayerScriptSteps(engine::ScriptRunner& runner) {
     runner.RegisterStep("jump", {AnyValue, RunJump});
     runner.RegisterStep("crouch", {ValidateCrouch, RunCrouch});
     runner.RegisterStep("interact", {AnyValue, RunInteract});
+    runner.RegisterStep("expect_near", {ValidateNear, RunNear, true});
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/script/FieldPath.h"
 #include "engine/script/ScriptRunner.h"
@@ -85,4 +86,74 @@ TEST(ScriptChecks, MalformedScriptsAreRefusedWithTheirReason) {
                                  "steps": [{"mark": "start"}, {"expect_count": {"tag": "Player", "equals": 1}}]})",
                              &err))
         << err;
+}
+
+// A repeat runs its steps round after round until its check holds; a frame runs at most one round,
+// a step that fails inside fails the repeat with its reason, and the timeout ends a check that
+// never holds.
+TEST(ScriptRepeat, RunsRoundsUntilTheCheckHoldsAndFailsWithTheInnerReason) {
+    struct Case {
+        const char* text;
+        bool finishesAtOnce;  // within the first Update
+        int verdict;
+        const char* failure;  // in the log, or ""
+    };
+    const Case cases[] = {
+        // The check holds from the start: no round runs.
+        {R"({"steps": [{"repeat": {"steps": [{"expect_log": "never"}], "until": {"expect_no_log": "never"}, "timeout": 5}}]})",
+         true, 0, ""},
+        // Instant steps and a check that never holds: one round, then the frame goes on.
+        {R"({"steps": [{"repeat": {"steps": [{"mark": "a"}, {"mark": "b"}], "until": {"expect_log": "never"}, "timeout": 5}}]})",
+         false, 0, ""},
+        // A failing step ends the repeat with its own reason, its round and place.
+        {R"({"steps": [{"repeat": {"steps": [{"mark": "a"}, {"expect_log": "missing line"}], "until": {"expect_log": "never"}, "timeout": 5}}]})",
+         true, 1, "(round 1, step 2 expect_log)"},
+        // Out of time: the check's own reason.
+        {R"({"steps": [{"repeat": {"steps": [{"mark": "a"}], "until": {"expect_log": "never"}, "timeout": 0}}]})",
+         true, 1, "within 0 s (0 rounds)"},
+        // The short forms work inside: {"until": ..., "timeout": ...} as a step of the round.
+        {R"({"steps": [{"repeat": {"steps": [{"until": {"expect_no_log": "x"}, "timeout": 1}], "until": {"expect_log": "never"}, "timeout": 5}}]})",
+         false, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        engine::ScriptRunner runner;
+        std::string err;
+        ASSERT_TRUE(runner.Parse(c.text, &err)) << err;
+        engine::CaptureSink errors;
+        const bool running = runner.Update();
+        EXPECT_EQ(!running, c.finishesAtOnce);
+        if (!running) {
+            EXPECT_EQ(runner.Verdict(), c.verdict);
+        }
+        if (*c.failure) {
+            bool found = false;
+            for (const engine::LogLine& l : errors.Lines()) found |= l.text.find(c.failure) != std::string::npos;
+            EXPECT_TRUE(found) << "no line with " << c.failure;
+        }
+    }
+}
+
+TEST(ScriptRepeat, MalformedRepeatsAreRefused) {
+    struct Case {
+        const char* text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {R"({"steps": [{"repeat": {"steps": [], "until": {"expect_log": "x"}, "timeout": 5}}]})", "non-empty array"},
+        {R"({"steps": [{"repeat": {"steps": [{"mark": "a"}], "until": {"wait": 1}, "timeout": 5}}]})", R"("wait" is not a check)"},
+        {R"({"steps": [{"repeat": {"steps": [{"mark": "a"}], "until": {"expect_log": "x"}}}]})", R"(missing "timeout")"},
+        {R"({"steps": [{"repeat": {"steps": [{"wait": -1}], "until": {"expect_log": "x"}, "timeout": 5}}]})",
+         R"(step 1 of "steps": (wait) expected a number >= 0)"},
+        {R"({"steps": [{"repeat": {"steps": [{"include": "a.json"}], "until": {"expect_log": "x"}, "timeout": 5}}]})",
+         "an include cannot stand inside a repeat"},
+        {R"({"steps": [{"repeat": {"steps": [{"mark": "a"}], "until": {"expect_log": "x"}, "timeout": 5, "times": 3}}]})",
+         R"(unknown member "times")"},
+    };
+    for (const Case& c : cases) {
+        engine::ScriptRunner runner;
+        std::string err;
+        EXPECT_FALSE(runner.Parse(c.text, &err)) << c.text;
+        EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+    }
 }
