@@ -10,11 +10,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <unistd.h>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <vector>
 
 #include "ContentLocator.h"
+#include "ThreadCpu.h"
 #include "Registration.h"
 #include "engine/content/ContentRoot.h"
 #include "engine/content/ContentScenes.h"
@@ -49,6 +52,7 @@ struct Game {
     std::vector<game::ZombieManager*> zombies;
     engine::SceneObject* player = nullptr;
     game::PlayerHealth* health = nullptr;
+    std::string data;  // the store's directory
 
     // episode < 0: the gameplay scene as a fresh store opens it; else as it opens with `episode`
     // the highest one unlocked (the one it then plays).
@@ -63,7 +67,8 @@ struct Game {
         ninenights::RegisterAllTypes();
         runtime = std::make_unique<engine::Runtime>();
         runtime->Scenes().SetSource(&scenes);
-        const std::string data = (fs::temp_directory_path() / "nn-bench-game").string();
+        // One store per process: runs side by side (a before and an after) do not share it.
+        data = (fs::temp_directory_path() / ("nn-bench-game-" + std::to_string(getpid()))).string();
         fs::remove_all(data);
         ninenights::InstallServices(*runtime, {.headless = true, .dataDir = data, .adOverrides = {}, .silent = true},
                                     nlohmann::ordered_json::object());
@@ -81,6 +86,8 @@ struct Game {
     ~Game() {
         ninenights::ShutdownServices(*runtime);
         runtime.reset();
+        std::error_code ec;
+        fs::remove_all(data, ec);
     }
     static game::PlayerManager* FindPlayerManager() {
         game::PlayerManager* found = nullptr;
@@ -135,12 +142,16 @@ struct Game {
     }
 };
 
-void Report(benchmark::State& state, const std::vector<double>& frames, const engine::FrameTimings& sum, int n) {
+void Report(benchmark::State& state, const std::vector<double>& frames, double cpu, const engine::FrameTimings& sum,
+            int n) {
     double total = 0;
     for (double f : frames) total += f;
     const double perFrame = total / static_cast<double>(frames.size());
+    const double cpuPerFrame = cpu / static_cast<double>(frames.size());
     state.counters["ms_per_frame"] = perFrame;
+    state.counters["cpu_ms_per_frame"] = cpuPerFrame;
     if (n > 0) state.counters["us_per_zombie"] = perFrame * 1000.0 / n;
+    if (n > 0) state.counters["cpu_us_per_zombie"] = cpuPerFrame * 1000.0 / n;
     const double k = 1.0 / static_cast<double>(frames.size());
     state.counters["physics_ms"] = sum.physics * k;
     state.counters["scripts_ms"] = sum.scripts * k;
@@ -166,14 +177,17 @@ void BM_GameHorde(benchmark::State& state) {
     if (n > 0) g.AddHorde(n);
     std::vector<double> frames;
     engine::FrameTimings sum;
+    double cpu = 0;
     for (auto _ : state) {
         if (g.health) g.health->CurrentHealth = g.health->MaxHealth;
         const auto a = Clock::now();
+        const double c = bench::ThreadCpuMs();
         g.runtime->Frame(kFrame);
+        cpu += bench::ThreadCpuMs() - c;
         frames.push_back(Ms(Clock::now() - a));
         Accumulate(sum, g.runtime->Timings());
     }
-    Report(state, frames, sum, n);
+    Report(state, frames, cpu, sum, n);
     int chasing = 0;
     for (auto* zm : g.zombies) chasing += zm->currentState.Get() == static_cast<game::State*>(zm->ChaseState.Get()) ? 1 : 0;
     int killed = 0;
@@ -195,14 +209,17 @@ void BM_Episode(benchmark::State& state) {
     Game g(static_cast<int>(state.range(0)));
     std::vector<double> frames;
     engine::FrameTimings sum;
+    double cpu = 0;
     for (auto _ : state) {
         if (g.health) g.health->CurrentHealth = g.health->MaxHealth;
         const auto a = Clock::now();
+        const double c = bench::ThreadCpuMs();
         g.runtime->Frame(kFrame);
+        cpu += bench::ThreadCpuMs() - c;
         frames.push_back(Ms(Clock::now() - a));
         Accumulate(sum, g.runtime->Timings());
     }
-    Report(state, frames, sum, 0);
+    Report(state, frames, cpu, sum, 0);
     int enemies = 0;
     engine::World::Current().ForEachObject([&](engine::SceneObject& o) {
         if (o.ActiveInHierarchy() && o.GetComponent<game::AIHealth>()) ++enemies;

@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "ThreadCpu.h"
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
 #include "engine/nav/NavGeometry.h"
@@ -288,18 +289,23 @@ void BM_RawLibraries(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     RawHorde horde(n);
     for (int i = 0; i < 500; ++i) horde.Step();  // ten seconds: they close in and crowd round
-    double total = 0;
+    double total = 0, cpu = 0;
     int steps = 0, seen = 0;
     for (auto _ : state) {
         const auto a = Clock::now();
+        const double c = bench::ThreadCpuMs();
         seen += horde.Step();
+        cpu += bench::ThreadCpuMs() - c;
         total += std::chrono::duration<double, std::milli>(Clock::now() - a).count();
         ++steps;
     }
     benchmark::DoNotOptimize(seen);
     const double perFrame = total / steps * kStepsPerFrame;
+    const double cpuPerFrame = cpu / steps * kStepsPerFrame;
     state.counters["ms_per_frame"] = perFrame;
     state.counters["us_per_zombie"] = perFrame * 1000.0 / n;
+    state.counters["cpu_ms_per_frame"] = cpuPerFrame;
+    state.counters["cpu_us_per_zombie"] = cpuPerFrame * 1000.0 / n;
 }
 BENCHMARK(BM_RawLibraries)->Arg(50)->Arg(200)->Arg(500)->Arg(1000)->Iterations(300)->Unit(benchmark::kMillisecond);
 

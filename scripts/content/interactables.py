@@ -42,9 +42,11 @@ JOURNALS = [
      ("Names", "Twelve names in chalk, four crossed out. Hatch fuse: the stair hut on the right. Fuse box and lever: left wall."),
      ("Last entry", "If the door is locked, the key is somewhere behind you. It always is. Try the pigeon loft.")],
     [("The depot", "Trucks with their doors open and nobody inside. The locker opens with {code}."),
-     ("Mechanic", "Spare fuses in the office. The office is not safe."),
-     ("Weather", "Fog since the fourth night. They hear better than they see.")],
-    [("Cottage table", "Candles last longer than batteries. The chest code is {code}."),
+     ("Mechanic", "Spare fuses in the office. The office is not safe. The pump house by the factory runs on one."),
+     ("Weather", "Fog since the fourth night. They hear better than they see. The foreman's red key is on his "
+                 "bench in the hall: whoever takes it calls them all. Take rounds from the tool room first.")],
+    [("Cottage table", "Candles last longer than batteries. The chest code is {code}. The crypt's pump needs the fuse "
+                       "on this table."),
      ("Sermon notes", "Keep the doors shut. Keep the lights on. Keep counting."),
      ("Bell rope", "Someone rang the bell at three in the morning. Nobody admits it.")],
     [("Hospital wing", "The medicine chest is locked with {code}. Take what you need."),

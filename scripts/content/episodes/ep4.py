@@ -3,7 +3,8 @@
     scripts/content/interactables.py            (lays out this episode's interactables)
     python3 scripts/content/episodes/ep4.py     (from the source root; writes the level:
                                                  content/templates/episode4.json, agents_ep4.json,
-                                                 monsters_ep4.json)
+                                                 monsters_ep4.json, and the last level's playthrough
+                                                 steps, content/scripts/playthrough/episode4_last.json)
 
 Four levels along +z, one corridor 24 wide between the outer walls:
   0  the depot yard (z -10..15): parked trucks, the dispatch office with the fuse, the locker;
@@ -11,9 +12,11 @@ Four levels along +z, one corridor 24 wide between the outer walls:
   1  the loading yard (z 15..40): containers, the gorilla on its round.
   2  the factory yard (z 40..68): the footbridge over the drain (its cinematic), the pump house
      whose fuse box and lever drain the pit with the door key; two riflemen on patrol.
-  3  the factory hall (z 68..106): machines, a brute, the locked door and the way out.
+  3  the factory hall (z 68..106): machines, a brute, the tool room with rounds (and its keeper),
+     the wave key on the foreman's bench (the optional wave in the hall), the locked door and out.
 Every wall and obstacle is on the "Obstacle" layer, which blocks the enemies' sight.
 """
+import copy
 import json
 import sys
 from pathlib import Path
@@ -122,6 +125,17 @@ def find(objects, *names):
     return o
 
 
+def extra_ammo(objects, name, prefs, pos, rounds=24):
+    """One more pistol ammunition box like the episode's first, kept by its own store key."""
+    box = copy.deepcopy(find(objects, "AmmoPistol"))
+    box["name"], box["position"] = name, pos
+    for c in box["components"]:
+        if c["type"] == "AmmoHandler":
+            c["AmmosPrefsName"], c["Ammos"] = prefs, rounds
+    objects["children"].append(box)
+    return box
+
+
 def wall_layer(objects):
     """The door wall's sides block sight like every other wall."""
     for part in find(objects, "DoorWall")["children"]:
@@ -181,6 +195,8 @@ def interactables(objects, e):
     place(objects, "DoorKey", [9.0, 0.35, 54.5])
     # Factory hall: the wave key on the foreman's bench, the door before the loading bay out.
     place(objects, "WaveKey", [-10.5, 1.0, 78])
+    # The tool room across the hall: rounds for whoever means to call the wave.
+    extra_ammo(objects, "AmmoPistol1", K + "Ammo_2", [11.2, 0.3, 82.2])
     # The scare: a stack of pallets falls as the player enters the loading yard.
     place(objects, "Scare", [0, 2, 21])
     place(objects, "ScareProp", [-4.5, 1.5, 25])
@@ -310,11 +326,22 @@ def env():
            machine("Lathe0", (-8, 84), (3.5, 1.6, 2)), machine("Lathe1", (8, 86), (3.5, 1.6, 2)),
            solid("Conveyor", [-3.5, 0.5, 80], [1.2, 1.0, 8], "#3b3b3b", "Metal"),
            solid("Bench", [-10.5, 0.45, 78], [2.0, 0.9, 1.2], "#6b4a2b", "Wood"),
+           # The foreman's lamp over his bench, so the red key shows from the hall's door.
+           ia.point_light("BenchLamp", [-10.5, 2.4, 78], "#ffb0a0", active=True),
            deco("PipeHigh0", [0, 6.5, 80], [0.5, 0.5, 24], "#7a7f82", "Metal"),
            deco("PipeHigh1", [-6, 6.2, 80], [0.4, 0.4, 24], "#7a3f32", "Rust"),
            ia.point_light("HallLamp0", [0, 5.5, 76], "#c8e0ff", active=True),
            ia.point_light("HallLamp1", [0, 5.5, 90], "#c8e0ff", active=True),
            fire("FireBarrel2", [5, 0, 92]),
+           # The tool room on the right, its door towards the hall's middle.
+           wall("WallToolS", 6.5, 76.6, 12, 77, 3, "#6f6a5e", "Concrete"),
+           wall("WallToolN", 6.5, 83, 12, 83.4, 3, "#6f6a5e", "Concrete"),
+           wall("WallToolW0", 6.5, 77, 6.9, 79, 3, "#6f6a5e", "Concrete"),
+           wall("WallToolW1", 6.5, 81, 6.9, 83, 3, "#6f6a5e", "Concrete"),
+           deco("ToolRoof", [9.25, 3.1, 80], [5.5, 0.2, 6.8], "#4a4640", "Metal"),
+           solid("ToolRack", [11.5, 1.0, 79], [0.8, 2.0, 2.4], "#556070", "Metal"),
+           solid("ToolBench", [9.2, 0.45, 82.4], [2.2, 0.9, 0.8], "#6b4a2b", "Wood"),
+           ia.point_light("ToolLamp", [9.2, 2.7, 80], "#ffd9a0", active=True),
            deco("Exit", [0, 2.5, 106.4], [4, 5, 0.2], "#1a1a1a"),
            lamp("Lamp6", [0, 0, 103], "#ff7050", 2.0, 10, post=False)]
     return {"name": "Env", "active": False, "children": ch}
@@ -337,17 +364,19 @@ def episode():
         env(),
         {"name": "PlayerStarts", "children": [ia.node(n, p, rotation=[0, y, 0]) for n, p, y in starts]},
         {"name": "LevelTriggers", "children": [
-            level_trigger("LT0", 17, cinematic=True), level_trigger("LT1", 42, cinematic=True), level_trigger("LT2", 70.5),
+            level_trigger("LT0", 17, cinematic=True), level_trigger("LT1", 42, cinematic=True), level_trigger("LT2", 70.5, cinematic=True),
             level_trigger("LT3", 104.5)]},
         {"name": "Cinematics", "children": [
             intro("Level0Intro", 4.5, [(0, [-9, 5, 13], [25, 150, 0]), (4.5, [0, 3.2, -8], [12, 0, 0])]),
             intro("Level1Intro", 3.5, [(0, [8, 5.5, 17], [25, -30, 0]), (3.5, [2, 4, 22], [18, -10, 0])],
-                  look_at="Env/Monsters/Gorilla")]},
-        {"template": "wave_trigger", "name": "WaveTrigger", "position": [0, 2, 80.0], "active": False,
+                  look_at="Env/Monsters/Gorilla"),
+            # The hall from its door: the machines, the brute at the far end, the locked door.
+            intro("Level3Intro", 4.0, [(0, [-9, 5.5, 70], [22, 30, 0]), (4.0, [1, 3.5, 82], [10, 0, 0])])]},
+        {"template": "wave_trigger", "name": "WaveTrigger", "position": [0, 2, 77.0], "active": False,
          "components": [{"type": "SpecialEventHandler", "waveprefs": "E4_Wave"}]},
         wave_cinematic(),
-        {"name": "SpawnPoints", "children": [ia.node("Spawn0", [-8, 0, 86]), ia.node("Spawn1", [0, 0, 87]),
-                                              ia.node("Spawn2", [8, 0, 82])]},
+        {"name": "SpawnPoints", "children": [ia.node("Spawn0", [-4.5, 0, 86]), ia.node("Spawn1", [1.5, 0, 86]),
+                                              ia.node("Spawn2", [-9.5, 0, 81.5])]},
         {"name": "EndPoint", "tag": "EndPoint", "layer": "Trigger", "position": [0, 2, 102.0], "active": False,
          "components": [{"type": "BoxCollider", "isTrigger": True, "size": [24, 4, 4]}]}]}
 
@@ -363,14 +392,19 @@ def agents():
         {"template": "agent_melee", "name": "Brute0", "position": [0, 0, 92], "rotation": [0, 180, 0],
          "components": [{"type": "AIAgent", "PlayerPrefValue": "E4_Agent_2"}]},
         {"template": "companion", "name": "Companion", "position": [-5.5, 1, 72], "rotation": [0, 180, 0]},
-        # Zombies: one in the office, one among the containers, one in the hall.
+        # Zombies: one in the office, two in the loading yard, two in the hall.
         {"name": "Zombies", "children": [
             path("Path1", [0, 0, 0], [[-10.5, 0, -5.5], [-7, 0, -5.5], [-7, 0, -8], [-10.5, 0, -8]]),
             path("Path2", [0, 0, 0], [[-5, 0, 28], [5, 0, 30], [5, 0, 36], [-5, 0, 36]]),
             path("Path3", [0, 0, 0], [[4, 0, 78], [4, 0, 88], [-1, 0, 88], [-1, 0, 78]]),
             zombie("Zombie0", [-10.5, 0, -5.5], 90, K + "Zombie_0", "Zombies/Path1"),
             zombie("Zombie1", [5, 0, 36], 180, K + "Zombie_1", "Zombies/Path2", 2),
-            zombie("Zombie2", [4, 0, 88], 180, K + "Zombie_2", "Zombies/Path3", 1)]}]}
+            path("Path4", [0, 0, 0], [[8, 0, 78.2], [10.5, 0, 78.2], [10.5, 0, 81.3], [8, 0, 81.3]]),
+            path("Path5", [0, 0, 0], [[10.5, 0, 38.9], [2.5, 0, 38.9]]),
+            zombie("Zombie2", [4, 0, 88], 180, K + "Zombie_2", "Zombies/Path3", 1),
+            zombie("Zombie3", [10.5, 0, 81.3], 180, K + "Zombie_3", "Zombies/Path4", 3),
+            # A driver walks the yard fence, past the weather note.
+            zombie("Zombie4", [10.5, 0, 38.9], 270, K + "Zombie_4", "Zombies/Path5", 1)]}]}
 
 
 def monsters():
@@ -396,6 +430,94 @@ def main():
     write(CONTENT / "templates" / f"episode{E}.json", episode())
     write(CONTENT / "templates" / f"agents_ep{E}.json", agents())
     write(CONTENT / "templates" / f"monsters_ep{E}.json", monsters())
+    playthrough_last()
+
+
+# ------------------------------------------------------------------------------------------------
+# The last level's playthrough steps (content/scripts/playthrough/episode4_last.json; run 1 and the
+# resume both include it)
+
+SAVED = ("Game Saved Data{\"Music\":0.6,\"Sound\":0.8,\"ThreeDSound\":1,\"MouseSensitivity\":1,\"Vibration\":true,"
+         "\"Shadow\":true,\"AmbientOcculusion\":true,\"MotionBlur\":false,\"RemoveAds\":false,\"QualityLevel\":1,"
+         "\"TotalScores\":")
+
+
+def final_checks(s, episode_completed, levels):
+    """What the end leaves: the completion panel, the next episode open, the door, the save."""
+    return s.add({"expect_active": {"target": "Canvas/EpisodeCompletePanel", "value": True}},
+                 {"expect_record": {"path": "EpisodeCompleted", "equals": episode_completed}},
+                 {"expect_record": {"path": f"ES[{s.e}].levelsCompleted", "equals": levels}},
+                 {"expect_store": {"key": f"E{s.e}_Door_0", "equals": 1}},
+                 {"expect_log_prefix": SAVED},
+                 {"expect_field": {"target": "Text@Canvas/EpisodeCompletePanel/Box/Title", "field": "text",
+                                   "equals": "Episode complete"}})
+
+
+def wave_fight(s, gun="ShooterManager", size=4, rounds=4):
+    """The wave, whatever order its pool lets the zombies out in, with the gun in hand: rounds of
+    shots at every wave zombie's head (a shot at one not out yet or down already is lost) until one
+    more has fallen, then the same for the next."""
+    kills = {"target": "GamePlayHandler", "field": "EnemiesKilledInWave"}
+    for j in range(1, size + 1):
+        for _ in range(rounds):
+            for k in range(size):
+                s.shoot(f"WaveTrigger/Zombie{k}", 1, gun=gun, gap=12)
+        # j or more down (a later zombie may fall in the same rounds).
+        s.add({"until": {"expect_field": dict(kills, equals=(j + size) / 2, tolerance=(size - j) / 2)}, "timeout": 6})
+    return s.add({"until": {"expect_field": dict(kills, equals=size)}, "timeout": 20})
+
+
+def playthrough_last():
+    import playkit as pk
+    s = pk.Steps(E)
+    magnum = "ShooterManager"
+    s.add({"expect_field": {"target": "GameManager", "field": "LevelSelected", "equals": 3}})
+    s.mark("level 3: the factory hall")
+    s.skip_cinematic("Level3Intro")
+    s.add({"expect_distance": {"target": "Player", "to": [0, 1, 71], "max": 0.5}})
+    s.add({"press": "6"}, {"wait": 0.5},
+          {"expect_field": {"target": "WeaponManager", "field": "WeaponSelected", "equals": 5}})
+    s.look([0, 0, 1]).walk((1, 76), run=False, limit=5)
+    s.add({"until": {"expect_distance": {"target": s.base + "Env/Agents/Zombies/Zombie2", "to": "Player", "max": 14}},
+           "timeout": 15})
+    s.kill("Env/Agents/Zombies/Zombie2", 3, gun=magnum, timeout=1)
+    s.add({"press": "R"}, {"wait": 2})
+    # The brute comes down the hall as soon as the zombie falls: the magnum first.
+    s.look([0, 0, 1]).walk((1, 80), run=False, limit=5)
+    s.add({"until": {"expect_distance": {"target": s.base + "Env/Agents/Brute0", "to": "Player", "max": 10}},
+           "timeout": 15})
+    s.kill("Env/Agents/Brute0", 2, gun=magnum, timeout=1)
+    s.add({"expect_field": {"target": "PlayerManager", "field": "IsDead", "equals": False}})
+    # The tool room's keeper and its box of rounds.
+    s.walk((4.5, 80), run=False, limit=5)
+    s.add({"until": {"expect_distance": {"target": s.base + "Env/Agents/Zombies/Zombie3", "to": "Player", "max": 8}},
+           "timeout": 10})
+    s.kill("Env/Agents/Zombies/Zombie3", 2, gun=magnum, timeout=2)
+    s.walk((7.8, 80), (10.3, 81.6), run=False, limit=5).interact("Env/Interactables/AmmoPistol1")
+    s.add({"frames": 2}, {"expect_store": {"key": "E4_Ammo_2", "equals": 1}})
+    # The wave key on the foreman's bench, between the press and the conveyor's end.
+    s.walk((7.8, 80), (4.5, 80), (-1.5, 75), (-5.2, 75), (-5.2, 76.8), (-8.7, 78), run=False, limit=6)
+    s.interact("Env/Interactables/WaveKey", close="Canvas/KeyPanel/Box/Close")
+    s.add({"expect_active": {"target": s.base + "WaveTrigger", "value": True}})
+    s.add({"press": "1"}, {"wait": 0.8},
+          {"expect_field": {"target": "WeaponManager", "field": "WeaponSelected", "equals": 0}})
+    s.heal()
+    s.walk((-5.2, 76.8), (-5.2, 75), (-1.5, 75), (0, 76.5), run=False, limit=6)
+    s.add({"until": {"expect_field": {"target": "GamePlayHandler", "field": "WaveStarted", "equals": True}}, "timeout": 3},
+          {"wait": 3.2})
+    wave_fight(s)
+    s.add({"until": {"expect_active": {"target": s.base + "WaveTrigger/Blockers/Exit", "value": False}}, "timeout": 3},
+          {"wait": 5.5}, {"expect_store": {"key": "E4_Wave", "equals": 1}})
+    s.add({"expect_field": {"target": "PlayerManager", "field": "IsDead", "equals": False}})
+    s.walk((0, 94.6), run=False, limit=10).interact("Env/Interactables/DoorWall/Door")
+    s.add({"until": {"expect_field": {"target": "DoorInteraction@" + s.base + "Env/Interactables/DoorWall/Door",
+                                      "field": "isOpen", "equals": True}}, "timeout": 6}, {"wait": 1.5})
+    s.look([0, 0, 1]).walk((0, 99), run=False, limit=5).through([0, 0, 1], 0.5)
+    s.until_active("Canvas/EpisodeCompletePanel", True, 5)
+    final_checks(s, 5, 3)
+    s.write(f"episode{E}_last.json", {"comment": "Episode 4, level 3: the factory hall, a zombie, the brute, the tool "
+                                                "room's keeper and rounds, the wave key on the foreman's bench and the wave it calls, the brute, the loading bay "
+                                                "door and out."})
 
 
 if __name__ == "__main__":

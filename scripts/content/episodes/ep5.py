@@ -6,11 +6,12 @@
 
 Three levels along +z between the outer walls (x -12..12):
   0  the village lane (z -10..18): the car comes in on the road (its cinematic), cottages, a well;
-     the open cottage holds the first journal, ammunition and the fuse.
+     the open cottage holds the first journal, ammunition and the fuse; the baker's house across
+     the lane more rounds (and its baker).
   1  the churchyard (z 18..46): graves, yews, the crypt whose fuse box and lever drain it and lift
      its gate on the door key; the wave key on a grave.
   2  the church (z 46..82): pews, pillars, the altar and the locked chest, the vestry door to the
-     bell tower and the way out.
+     bell tower (the sexton shut in behind it) and the way out.
 Every wall and obstacle is on the "Obstacle" layer, which blocks the enemies' sight.
 """
 import importlib.util
@@ -49,6 +50,8 @@ def interactables(objects, e):
     place(objects, "Fuse", [10.0, 0.88, 6.2])
     place(objects, "AmmoPistol", [10.6, 0.3, 10.4])
     place(objects, "Diamond", [-11, 0.4, 16.5])
+    # The baker's house across the lane: a second box of rounds by its back wall, and its baker.
+    kit.extra_ammo(objects, "AmmoPistol1", K + "Ammo_2", [11.2, 0.3, -8.2])
     # Churchyard: medicine on the bench by the church door, the wave key on a grave.
     place(objects, "MedicBox", [4.2, 0.75, 44.3])
     place(objects, "WaveKey", [7.5, 0.3, 32])
@@ -167,7 +170,10 @@ def env():
 
     # Level 0: the village lane. Hedges beyond the road, cottages on the right, the well.
     ch += [wall("Hedge", -12, -10, -10.2, 16, 2.2, "#24361f", "Leaves"),
-           house("House0", 5, -9, 12, -1, "#6e5a48"),
+           house("House0", 5, -9, 12, -1, "#6e5a48", door=("N", 7, 9)),
+           solid("Oven", [11.3, 0.7, -2.2], [1.2, 1.4, 1.4], "#5a4a40", "Brick"),
+           solid("Counter", [8.2, 0.45, -8.3], [2.4, 0.9, 0.8], "#6b4a2b", "Wood"),
+           ia.point_light("House0Lamp", [8.5, 2.6, -5], "#ffc27a", active=True),
            house("Cottage", 5, 3, 12, 13, "#7a6450", door=("W", 7, 9.2)),
            solid("Table", [9.4, 0.4, 6.2], [2.4, 0.8, 1.0], "#6b4a2b", "Wood"),
            solid("Hearth", [11.4, 0.6, 11], [0.8, 1.2, 1.6], "#5a4a40", "Brick"),
@@ -244,10 +250,24 @@ def zombies():
          path("Path1", [0, 0, 0], [[-3, 0, 24], [3, 0, 27], [3, 0, 38], [-3, 0, 36]]),
          path("Path2", [0, 0, 0], [[-4.5, 0, 45], [-4.5, 0, 35], [-2, 0, 33]]),
          path("Path3", [0, 0, 0], [[0, 0, 52], [0, 0, 66], [5, 0, 66.2], [-4, 0, 66.8]]),
+         path("Path4", [0, 0, 0], [[6.8, 0, -6.8], [10.2, 0, -6.8], [10.2, 0, -3.5], [6.8, 0, -3.5]]),
+         path("Path5", [0, 0, 0], [[-1.5, 0, 41], [3, 0, 43.5], [3, 0, 35.5], [-1.5, 0, 33.5]]),
+         path("Path6", [0, 0, 0], [[-7, 0, 15.5], [-7, 0, 11.5], [-5.5, 0, 11.5], [-5.5, 0, 15.5]]),
+         path("Path7", [0, 0, 0], [[-6, 0, 74.6], [6, 0, 74.6]]),
+         path("Path8", [0, 0, 0], [[9.5, 0, 68], [9.5, 0, 55]]),
+         path("Path9", [0, 0, 0], [[-5.5, 0, 32.5], [-5.5, 0, 25]]),
          zombie("Zombie0", [3, 0, 14], 180, K + "Zombie_0", "Env/Zombies/Path0", 2),
          zombie("Zombie1", [3, 0, 38], 180, K + "Zombie_1", "Env/Zombies/Path1", 2),
          zombie("Zombie2", [-4.5, 0, 45], 180, K + "Zombie_2", "Env/Zombies/Path2"),
-         zombie("Zombie3", [0, 0, 66], 180, K + "Zombie_3", "Env/Zombies/Path3", 1)]
+         zombie("Zombie3", [0, 0, 66], 180, K + "Zombie_3", "Env/Zombies/Path3", 1),
+         zombie("Zombie4", [10.2, 0, -6.8], 270, K + "Zombie_4", "Env/Zombies/Path4", 1),
+         zombie("Zombie5", [3, 0, 43.5], 180, K + "Zombie_5", "Env/Zombies/Path5", 1),
+         zombie("Zombie6", [-7, 0, 15.5], 180, K + "Zombie_6", "Env/Zombies/Path6", 1),
+         # The sexton, shut in the vestry behind the locked door.
+         zombie("Zombie7", [6, 0, 74.6], 270, K + "Zombie_7", "Env/Zombies/Path7", 0),
+         # A mourner walks the right aisle, between the pillars and the windows.
+         zombie("Zombie8", [9.5, 0, 68], 180, K + "Zombie_8", "Env/Zombies/Path8", 1),
+         zombie("Zombie9", [-5.5, 0, 32.5], 180, K + "Zombie_9", "Env/Zombies/Path9", 1)]
     return {"name": "Zombies", "children": z}
 
 
@@ -262,7 +282,7 @@ def episode():
         {"name": "Cinematics", "children": [
             intro("Level1Intro", 3.5, [(0, [8, 6, 18], [25, -40, 0]), (3.5, [-2, 3.5, 30], [12, 20, 0])]),
             intro("Level2Intro", 4, [(0, [0, 6.5, 48], [20, 0, 0]), (4, [4, 3, 64], [10, -30, 0])])]},
-        {"template": "wave_trigger", "name": "WaveTrigger", "position": [0, 2, 32.0], "active": False,
+        {"template": "wave_trigger", "name": "WaveTrigger", "position": [0, 2, 27.0], "active": False,
          "components": [{"type": "SpecialEventHandler", "waveprefs": "E5_Wave"}]},
         {"name": "WaveCinematic", "active": False, "components": [
             {"type": "TimelinePlayer", "duration": 3, "playOnEnable": True,
@@ -270,8 +290,8 @@ def episode():
                  {"time": 0, "position": [0, 8, 22], "rotation": [35, 0, 0]},
                  {"time": 3, "position": [0, 5, 30], "rotation": [20, 0, 0]}]}]}],
             "children": [{"name": "CineCam", "components": [{"type": "Camera", "depth": 5}]}]},
-        {"name": "SpawnPoints", "children": [ia.node("Spawn0", [-3, 0, 38]), ia.node("Spawn1", [0, 0, 39]),
-                                              ia.node("Spawn2", [3, 0, 37])]},
+        {"name": "SpawnPoints", "children": [ia.node("Spawn0", [-2.5, 0, 35.5]), ia.node("Spawn1", [1.5, 0, 36]),
+                                              ia.node("Spawn2", [3.5, 0, 34.5])]},
         {"name": "EndPoint", "tag": "EndPoint", "layer": "Trigger", "position": [0, 2, 78.0], "active": False,
          "components": [{"type": "BoxCollider", "isTrigger": True, "size": [24, 4, 4]}]}]}
     e["children"][0]["children"].append(zombies())

@@ -6,12 +6,8 @@
 namespace engine {
 
 namespace {
-struct Slot {
-    RefTarget* target = nullptr;
-    uint32_t generation = 1;
-};
+// The free slots and the live count; the slots themselves are Registry::slots_.
 struct Table {
-    std::vector<Slot> slots{Slot{}};  // slot 0 stays empty
     std::vector<uint32_t> free;
     size_t live = 0;
 };
@@ -24,34 +20,28 @@ Table& TableInstance() {
 RefTarget::RefTarget() : handle_(Registry::Add(this)) {}
 RefTarget::~RefTarget() { Registry::Remove(handle_); }
 
-RefTarget* Registry::Resolve(Handle h) {
-    Table& t = TableInstance();
-    if (h.index == 0 || h.index >= t.slots.size()) return nullptr;
-    const Slot& s = t.slots[h.index];
-    return s.generation == h.generation ? s.target : nullptr;
-}
-
 size_t Registry::LiveCount() { return TableInstance().live; }
 
 Handle Registry::Add(RefTarget* target) {
     Table& t = TableInstance();
+    if (slots_.empty()) slots_.push_back({});  // slot 0
     uint32_t index;
     if (!t.free.empty()) {
         index = t.free.back();
         t.free.pop_back();
     } else {
-        index = static_cast<uint32_t>(t.slots.size());
-        t.slots.push_back({});
+        index = static_cast<uint32_t>(slots_.size());
+        slots_.push_back({});
     }
-    t.slots[index].target = target;
+    slots_[index].target = target;
     ++t.live;
-    return {index, t.slots[index].generation};
+    return {index, slots_[index].generation};
 }
 
 void Registry::Remove(Handle h) {
     Table& t = TableInstance();
-    assert(h.index != 0 && h.index < t.slots.size() && "object removed twice?");
-    Slot& s = t.slots[h.index];
+    assert(h.index != 0 && h.index < slots_.size() && "object removed twice?");
+    Slot& s = slots_[h.index];
     s.target = nullptr;
     ++s.generation;
     if (s.generation == 0) s.generation = 1;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
 namespace engine {
 
@@ -28,13 +29,25 @@ private:
 
 class Registry {
 public:
-    static RefTarget* Resolve(Handle h);
+    // Inline: a frame resolves references by the hundred thousand.
+    static RefTarget* Resolve(Handle h) {
+        if (h.index >= slots_.size()) return nullptr;
+        const Slot& s = slots_[h.index];
+        return s.generation == h.generation ? s.target : nullptr;
+    }
     static size_t LiveCount();
 
 private:
     friend class RefTarget;
     static Handle Add(RefTarget* target);
     static void Remove(Handle h);
+    struct Slot {
+        RefTarget* target = nullptr;
+        uint32_t generation = 1;
+    };
+    // Slot 0 stays empty (its target null), so the empty handle resolves to null. Constant
+    // initialised: usable from any static constructor.
+    static inline std::vector<Slot> slots_;
 };
 
 template <class T>

@@ -104,38 +104,29 @@ void Transform::SetLocalPose(const Vec3& p, const Quat& q) {
     MarkDirty();
 }
 
-const Mat4& Transform::LocalToWorld() const {
-    if (dirty_) {
-        // translate * rotate * scale, composed directly.
-        Mat4 local = glm::mat4_cast(localRotation_);
-        local[0] *= localScale_.x;
-        local[1] *= localScale_.y;
-        local[2] *= localScale_.z;
-        local[3] = Vec4(localPosition_, 1.0f);
-        if (parent_) {
-            world_ = parent_->LocalToWorld() * local;
-            worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
-            worldScale_ = parent_->worldScale_ * localScale_;
-        } else {
-            world_ = local;
-            worldRotation_ = localRotation_;
-            worldScale_ = localScale_;
-        }
-        dirty_ = false;
-        if (parent_) parent_->childrenDirty_ = false;
+const Mat4& Transform::Recompose() const {
+    // translate * rotate * scale, composed directly.
+    Mat4 local = glm::mat4_cast(localRotation_);
+    local[0] *= localScale_.x;
+    local[1] *= localScale_.y;
+    local[2] *= localScale_.z;
+    local[3] = Vec4(localPosition_, 1.0f);
+    if (parent_) {
+        world_ = parent_->LocalToWorld() * local;
+        worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+        worldScale_ = parent_->worldScale_ * localScale_;
+    } else {
+        world_ = local;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
     }
+    dirty_ = false;
+    if (parent_) parent_->childrenDirty_ = false;
     return world_;
 }
 
-Vec3 Transform::Position() const { return Vec3(LocalToWorld()[3]); }
-
 void Transform::SetPosition(const Vec3& p) {
     SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
-}
-
-Quat Transform::Rotation() const {
-    LocalToWorld();
-    return worldRotation_;
 }
 
 void Transform::SetRotation(const Quat& q) {

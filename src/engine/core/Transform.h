@@ -31,9 +31,12 @@ public:
     void SetLocalScale(const Vec3& s);
     void SetLocalPose(const Vec3& position, const Quat& rotation);
 
-    Vec3 Position() const;
+    Vec3 Position() const { return Vec3(LocalToWorld()[3]); }
     void SetPosition(const Vec3& p);
-    Quat Rotation() const;
+    Quat Rotation() const {
+        LocalToWorld();
+        return worldRotation_;
+    }
     void SetRotation(const Quat& q);
     Vec3 EulerAngles() const;
     void SetEulerAngles(const Vec3& degrees);
@@ -53,7 +56,8 @@ public:
     void Rotate(const Vec3& eulerDegrees);                                  // local space
     void LookAt(const Vec3& worldTarget, const Vec3& up = kUp);
 
-    const Mat4& LocalToWorld() const;
+    // Inline while clean: a frame reads poses by the hundred thousand, most of them unchanged.
+    const Mat4& LocalToWorld() const { return dirty_ ? Recompose() : world_; }
 
     Transform* Parent() const { return parent_; }
     // Moves this object under parent (null: to the scene root). keepWorld keeps the world pose.
@@ -97,6 +101,8 @@ private:
         children_.push_back(&c);
         childrenDirty_ = false;
     }
+
+    const Mat4& Recompose() const;  // world pose from the parent's and the local one
 
     // The fields a change walks (MarkDirty, change watching) come first and share one cache line:
     // a moving hierarchy of hundreds of objects is walked a few times a frame.

@@ -95,5 +95,59 @@ TEST_F(TriggerTest, AChildColliderReportsToItsBodyToo) {
     EXPECT_EQ(zoneLog->events.back(), "enter Hand");
 }
 
+TEST_F(TriggerTest, TwoTriggersMeetOnceWhicheverWasMadeFirst) {
+    // A moving trigger blade and a still trigger post, made in either order, far from the zone;
+    // the blade also changes layer and is switched off and on while inside.
+    for (bool bladeFirst : {true, false}) {
+        SCOPED_TRACE(bladeFirst ? "blade made first" : "post made first");
+        const float z = bladeFirst ? 20.0f : 40.0f;
+        BoxCollider* blade = nullptr;
+        BoxCollider* post = nullptr;
+        auto makeBlade = [&] {
+            blade = Box("Blade", Vec3(-8, 0, z), Vec3(0.4f, 0.4f, 1.2f), Layers::kDefault, true);
+            blade->Object().AddComponent<RigidBody>()->SetIsKinematic(true);
+        };
+        auto makePost = [&] { post = Box("Post", Vec3(0, 0, z), Vec3(0.5f, 3, 0.5f), Layers::kDefault, true); };
+        if (bladeFirst) {
+            makeBlade();
+            makePost();
+        } else {
+            makePost();
+            makeBlade();
+        }
+        auto* bladeLog = blade->Object().AddComponent<ContactRecorder>();
+        auto* postLog = post->Object().AddComponent<ContactRecorder>();
+        Transform& t = blade->Object().Transform();
+        // A fast approach: the blade's grown leaf runs ahead of it, its own box is still apart.
+        for (float x : {-6.0f, -4.0f, -2.0f, -0.9f}) {
+            t.SetPosition(Vec3(x, 0, z));
+            Steps(1);
+        }
+        EXPECT_EQ(postLog->enters, 0) << "the blade's own box is 0.45 m short of the post";
+        for (float x : {-0.2f, 0.0f, 0.2f}) {
+            t.SetPosition(Vec3(x, 0, z));
+            Steps(1);
+        }
+        EXPECT_EQ(postLog->enters, 1);
+        EXPECT_EQ(bladeLog->enters, 1);
+        blade->Object().SetLayer(Layers::kIgnoreRaycast);
+        Steps(2);
+        EXPECT_EQ(postLog->enters, 1) << "the same pair under another layer";
+        EXPECT_EQ(postLog->exits, 0);
+        blade->SetEnabled(false);
+        Steps(1);
+        blade->SetEnabled(true);
+        Steps(1);
+        EXPECT_EQ(postLog->enters, 2) << "back in the world, inside the post";
+        t.SetPosition(Vec3(6, 0, z));
+        Steps(1);
+        EXPECT_EQ(postLog->exits, 1);
+        EXPECT_EQ(bladeLog->exits, 1);
+        runtime.GetWorld().Destroy(&blade->Object());
+        Steps(2);
+        EXPECT_EQ(zoneLog->enters, 0) << "nothing came near the zone";
+    }
+}
+
 }  // namespace
 }  // namespace physics_test

@@ -77,8 +77,15 @@ TEST(GamePlayCinematicsRun, BridgeIsGoneWhenEpisodeFourContinuesAtLevelThree) {
     rt.Rt().AddSubsystem(std::make_unique<engine::AnimationSystem>());
     ASSERT_TRUE(rt.StartGamePlay(4, 3));
     rt.Frames(1);
+    // Gone already while the hall's own opening plays, and still gone once the player walks.
+    EXPECT_FALSE(rt.Active("Episodes/Episode4/Env/CineEp4/WoodBridge"));
+    EXPECT_TRUE(rt.Active("Episodes/Episode4/Cinematics/Level3Intro"));
+    EXPECT_FALSE(rt.Active("Player"));
+    rt.Seconds(8.0);  // the opening and its fade
+    EXPECT_FALSE(rt.Active("Episodes/Episode4/Cinematics/Level3Intro"));
     EXPECT_FALSE(rt.Active("Episodes/Episode4/Env/CineEp4/WoodBridge"));
     EXPECT_TRUE(rt.Active("Player"));
+    EXPECT_TRUE(rt.ControlsOn());
 }
 
 }  // namespace

@@ -126,6 +126,7 @@ PhysicsWorld::~PhysicsWorld() {
     for (auto& p : proxies_) {
         if (p->inDynamics) dynamics_.removeCollisionObject(&p->co);
         if (p->leaf) trees_[static_cast<size_t>(p->tree)].remove(p->leaf);
+        if (p->tightLeaf) triggerBounds_.remove(p->tightLeaf);
         p->collider->proxy_ = nullptr;
     }
     proxies_.clear();
@@ -286,12 +287,14 @@ void PhysicsWorld::UpdatePose(Proxy& p) {
     p.rot = p.controller ? Quat(1.0f, 0.0f, 0.0f, 0.0f) : orot;
     static constexpr Vec3 kAxes[3] = {Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1)};
     p.axisDir = p.rot * kAxes[std::clamp(p.params.direction, 0, 2)];
-    // Written in place: setWorldTransform also bumps a revision at the far end of `co` (one more
-    // line per moved collider) that only Bullet's world reads, for the colliders in it.
-    if (p.inDynamics)
+    // Bullet's pose of a collider outside its world is only read by some queries: written when
+    // one asks (a crowd's hit boxes are mostly boxes, which need none of it).
+    if (p.inDynamics) {
         p.co.setWorldTransform(ToBt(p.pos, p.rot));
-    else
-        p.co.getWorldTransform() = ToBt(p.pos, p.rot);
+        p.coStale = false;
+    } else {
+        p.coStale = true;
+    }
     p.posed = true;
 }
 
@@ -308,7 +311,7 @@ void PhysicsWorld::PlaceInTree(Proxy& p) {
         vol = btDbvtVolume::FromMM(ToBt(p.boundsMin), ToBt(p.boundsMax));
     } else {
         btVector3 mn, mx;
-        p.shape->getAabb(p.co.getWorldTransform(), mn, mx);
+        p.shape->getAabb(p.CoPose(), mn, mx);
         vol = btDbvtVolume::FromMM(mn, mx);
     }
     if (p.leaf && p.tree != tree) RemoveFromTree(p);
@@ -316,6 +319,11 @@ void PhysicsWorld::PlaceInTree(Proxy& p) {
     if (!p.leaf) {
         p.leaf = t.insert(vol, &p);
         p.tree = tree;
+        if (tree & 1) {
+            p.triggerSlot = triggers_.size();
+            triggers_.push_back(&p);
+            p.tightLeaf = triggerBounds_.insert(vol, &p);
+        }
         ++insertsSinceBuild_[static_cast<size_t>(tree)];
         p.placedAt = p.pos;
     } else if (p.Moving()) {
@@ -337,6 +345,15 @@ void PhysicsWorld::RemoveFromTree(Proxy& p) {
     trees_[static_cast<size_t>(p.tree)].remove(p.leaf);
     p.leaf = nullptr;
     p.tree = -1;
+    if (p.triggerSlot != ~size_t(0)) {
+        Proxy* last = triggers_.back();
+        triggers_[p.triggerSlot] = last;
+        last->triggerSlot = p.triggerSlot;
+        triggers_.pop_back();
+        p.triggerSlot = ~size_t(0);
+        triggerBounds_.remove(p.tightLeaf);
+        p.tightLeaf = nullptr;
+    }
 }
 
 void PhysicsWorld::RebuildBusyTrees() {
@@ -399,9 +416,9 @@ void PhysicsWorld::SyncProxy(Proxy& p, bool force, bool checkParams) {
     if (p.body) {
         // A collider on the body's own object keeps its place in the body while its centre and
         // scale stay (a change of either rebuilt the body above).
-        const bool fixedInBody = p.object == p.body->object && Same(c.center_, centerBefore);
+        const bool fixedInBody = p.onBodyObject && Same(c.center_, centerBefore);
         if (p.childIndex >= 0 && !fixedInBody) {
-            const btTransform local = BodyTransformFromObject(*p.body).inverse() * p.co.getWorldTransform();
+            const btTransform local = BodyTransformFromObject(*p.body).inverse() * p.CoPose();
             if (!SameTransform(local, p.localInBody)) {
                 p.localInBody = local;
                 p.body->compound.updateChildTransform(p.childIndex, local, true);
@@ -425,6 +442,7 @@ void PhysicsWorld::AttachProxy(Proxy& p) {
     if (!p.leaf) return;
     if (want) {
         p.body = want;
+        p.onBodyObject = want->object == p.object;
         want->children.push_back(&p);
         want->dirty = true;
         RebuildBody(*want);
@@ -436,6 +454,7 @@ void PhysicsWorld::AttachProxy(Proxy& p) {
 void PhysicsWorld::DetachProxy(Proxy& p) {
     if (BodyEntry* b = p.body) {
         p.body = nullptr;
+        p.onBodyObject = false;
         p.childIndex = -1;
         b->children.erase(std::remove(b->children.begin(), b->children.end(), &p), b->children.end());
         b->dirty = true;
@@ -446,6 +465,7 @@ void PhysicsWorld::DetachProxy(Proxy& p) {
 
 void PhysicsWorld::AddStaticObject(Proxy& p) {
     if (p.inDynamics) return;
+    p.CoPose();  // Bullet reads it from now on
     p.co.setCollisionShape(p.shape.get());
     if (p.controller) {
         p.co.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -476,7 +496,7 @@ void PhysicsWorld::DropPairs(const Proxy& p) {
 Bounds PhysicsWorld::ProxyBounds(const Proxy& p) const {
     if (!p.shape) return {};
     btVector3 mn, mx;
-    p.shape->getAabb(p.co.getWorldTransform(), mn, mx);
+    p.shape->getAabb(p.CoPose(), mn, mx);
     return {ToVec(mn), ToVec(mx)};
 }
 
@@ -511,6 +531,7 @@ void PhysicsWorld::AddBody(RigidBody& rb) {
         if (p->controller) continue;
         DetachProxy(*p);
         p->body = &b;
+        p->onBodyObject = b.object == p->object;
         b.children.push_back(p);
     }
     b.dirty = true;
@@ -547,6 +568,7 @@ void PhysicsWorld::RemoveBody(RigidBody& rb) {
     e->children.clear();
     for (Proxy* p : orphans) {
         p->body = nullptr;
+        p->onBodyObject = false;
         p->childIndex = -1;
     }
     const size_t i = e->index;
@@ -627,7 +649,7 @@ void PhysicsWorld::RebuildBody(BodyEntry& b) {
         solid.push_back(p);
         const float v = std::max(ShapeVolume(*p), 1e-9f);
         volume += v;
-        weighted += ToVec(objInv * p->co.getWorldTransform().getOrigin()) * v;
+        weighted += ToVec(objInv * p->CoPose().getOrigin()) * v;
     }
     if (rb.automaticCenterOfMass_) {
         b.com = volume > 0.0f ? weighted / volume : Vec3(0.0f);
@@ -639,7 +661,7 @@ void PhysicsWorld::RebuildBody(BodyEntry& b) {
     const btTransform comInv = comT.inverse();
     while (b.compound.getNumChildShapes() > 0) b.compound.removeChildShapeByIndex(b.compound.getNumChildShapes() - 1);
     for (Proxy* p : solid) {
-        p->localInBody = comInv * p->co.getWorldTransform();
+        p->localInBody = comInv * p->CoPose();
         p->childIndex = b.compound.getNumChildShapes();
         b.compound.addChildShape(p->localInBody, p->shape.get());
     }
@@ -735,7 +757,7 @@ void PhysicsWorld::AddBodyToWorld(BodyEntry& b) {
     b.inWorld = true;
     if (b.kinematic) {
         if (Parkable(b) && !NearDynamic(b)) {
-            b.parked = true;
+            SetParked(b, true);
             return;
         }
         dynamics_.addRigidBody(b.body.get(), kGroupKinematic, kGroupDynamic);
@@ -743,6 +765,7 @@ void PhysicsWorld::AddBodyToWorld(BodyEntry& b) {
         ListAdd(awakeKinematic_, b);
         return;
     }
+    ReadParent(b);  // not read while it was parked
     dynamics_.addRigidBody(b.body.get(), kGroupDynamic, btBroadphaseProxy::AllFilter);
     if (b.vehicle) dynamics_.addAction(b.vehicle.get());
     b.reach = reach_.insert(ReachOf(b), &b);
@@ -775,7 +798,7 @@ void PhysicsWorld::RemoveBodyFromWorld(BodyEntry& b) {
     } else if (b.listIndex != ~size_t(0)) {
         ListRemove(awakeKinematic_, b);
     }
-    b.parked = false;
+    SetParked(b, false);
     b.inWorld = false;
 }
 
@@ -824,16 +847,24 @@ void PhysicsWorld::Unpark(BodyEntry& b) {
     b.body->setWorldTransform(comT);
     b.body->setInterpolationWorldTransform(comT);
     b.version = t.Version();
-    b.parked = false;
+    ReadParent(b);
+    SetParked(b, false);
     dynamics_.addRigidBody(b.body.get(), kGroupKinematic, kGroupDynamic);
     ListAdd(awakeKinematic_, b);
+}
+
+void PhysicsWorld::SetParked(BodyEntry& b, bool parked) {
+    if (b.parked == parked) return;
+    b.parked = parked;
+    if (auto it = watched_.find(&b.object->Transform()); it != watched_.end() && it->second.body == &b)
+        it->second.bodyParked = parked;
 }
 
 void PhysicsWorld::Park(BodyEntry& b) {
     if (b.parked || !b.inWorld || !b.kinematic) return;
     dynamics_.removeRigidBody(b.body.get());
     ListRemove(awakeKinematic_, b);
-    b.parked = true;
+    SetParked(b, true);
 }
 
 void PhysicsWorld::UpdateParking(float dt) {
@@ -1085,6 +1116,7 @@ void PhysicsWorld::Watch(BodyEntry& b) {
     Watchers& w = watched_[&t];
     if (w.Empty()) t.SetChangeList(&changed_, &w);
     AddWatcher(w.body, w.moreBodies, &b);
+    w.bodyParked = w.body->parked;
 }
 
 void PhysicsWorld::Unwatch(const Proxy& p) {
@@ -1103,6 +1135,7 @@ void PhysicsWorld::Unwatch(const BodyEntry& b) {
     auto it = watched_.find(&t);
     if (it == watched_.end()) return;
     RemoveWatcher(it->second.body, it->second.moreBodies, &b);
+    it->second.bodyParked = it->second.body && it->second.body->parked;
     if (it->second.Empty()) {
         t.SetChangeList(nullptr);
         watched_.erase(it);
@@ -1128,16 +1161,13 @@ void PhysicsWorld::SyncBodyPose(BodyEntry& b) {
         RebuildBody(b);  // left out for a non-finite pose: try again now that it moved
         return;
     }
+    // A parked body is placed from its object, and its parent read, when it enters Bullet's world:
+    // a crowd's parts cost a sync no more than this flag.
+    if (b.parked) return;
     const Transform& t = b.object->Transform();
     if (t.Version() == b.version) return;
     b.version = t.Version();
-    if (b.object->Parent() != b.parent) {
-        b.parent = b.object->Parent();
-        b.depth = 0;
-        for (const SceneObject* o = b.parent; o; o = o->Parent()) ++b.depth;
-        writeOrderDirty_ = true;
-    }
-    if (b.parked) return;  // placed from its object when it enters Bullet's world
+    ReadParent(b);
     const Vec3 opos = t.Position();
     const Quat orot = t.Rotation();
     if (!IsFinite(opos) || !IsFinite(orot)) {
@@ -1156,6 +1186,14 @@ void PhysicsWorld::SyncBodyPose(BodyEntry& b) {
         b.body->setInterpolationWorldTransform(comT);
         b.body->activate(true);
     }
+}
+
+void PhysicsWorld::ReadParent(BodyEntry& b) {
+    if (b.object->Parent() == b.parent) return;
+    b.parent = b.object->Parent();
+    b.depth = 0;
+    for (const SceneObject* o = b.parent; o; o = o->Parent()) ++b.depth;
+    writeOrderDirty_ = true;
 }
 
 void PhysicsWorld::SyncChanged() {
@@ -1193,7 +1231,7 @@ void PhysicsWorld::SyncChanged() {
             const Watchers& w = watchers(i + kTargets);
             if (w.proxy) fetchProxy(w.proxy);
             for (const Proxy* p : w.moreProxies) fetchProxy(p);
-            if (w.body) __builtin_prefetch(w.body, 1);
+            if (w.body && !w.bodyParked) __builtin_prefetch(w.body, 1);
             for (const BodyEntry* b : w.moreBodies) __builtin_prefetch(b, 1);
         }
         if (i + kLinks < n) {
@@ -1206,7 +1244,7 @@ void PhysicsWorld::SyncChanged() {
         const Watchers& w = *static_cast<const Watchers*>(t->ChangeTag());
         if (w.proxy) SyncProxy(*w.proxy, false, false);
         for (Proxy* p : w.moreProxies) SyncProxy(*p, false, false);
-        if (w.body) SyncBodyPose(*w.body);
+        if (w.body && !w.bodyParked) SyncBodyPose(*w.body);
         for (BodyEntry* b : w.moreBodies) SyncBodyPose(*b);
         t->LocalToWorld();  // read, so the next change of it or of an ancestor queues it again
     }
@@ -1294,49 +1332,81 @@ uint64_t PairOf(uint32_t a, uint32_t b) {
 
 }  // namespace
 
+// Least significant byte first; bytes all keys share are skipped (ids are small, so most of the
+// high bytes). A crowd finds thousands of pairs every step, where a comparison sort was a few
+// percent of the frame.
+void PhysicsWorld::SortByKey(std::vector<FoundPair>& v, std::vector<FoundPair>& scratch) {
+    if (v.size() < 64) {
+        std::sort(v.begin(), v.end(), [](const FoundPair& x, const FoundPair& y) { return x.key < y.key; });
+        return;
+    }
+    std::array<std::array<uint32_t, 256>, 8> counts{};
+    for (const FoundPair& f : v)
+        for (int b = 0; b < 8; ++b) ++counts[static_cast<size_t>(b)][(f.key >> (8 * b)) & 0xff];
+    scratch.resize(v.size());
+    for (int b = 0; b < 8; ++b) {
+        std::array<uint32_t, 256>& c = counts[static_cast<size_t>(b)];
+        if (c[(v[0].key >> (8 * b)) & 0xff] == v.size()) continue;  // every key has this byte
+        uint32_t at = 0;
+        for (uint32_t& n : c) {
+            const uint32_t k = n;
+            n = at;
+            at += k;
+        }
+        for (const FoundPair& f : v) scratch[c[(f.key >> (8 * b)) & 0xff]++] = f;
+        v.swap(scratch);
+    }
+}
+
 void PhysicsWorld::GatherTriggers() {
     foundTriggers_.clear();
-    // Trees that hold anything: a pair needs a trigger, so without trigger leaves there is none.
-    uint64_t triggerTrees = 0, anyTrees = 0;
-    for (int t = 0; t < kTreeCount; ++t)
-        if (trees_[static_cast<size_t>(t)].m_root) {
-            anyTrees |= uint64_t(1) << t;
-            if (t & 1) triggerTrees |= uint64_t(1) << t;
-        }
-    // Every trigger tree against itself and every other tree, tree against tree: the cost follows
-    // the overlaps, not the number of moving colliders. A pair needs a trigger and something that
-    // moves (a body or a controller); statics never meet.
+    if (triggers_.empty()) return MergeTriggers();
+    // The triggers by their own bounds: a moving trigger's leaf is grown ahead of it (up to a
+    // metre), and its own bounds meet a crowd's hit boxes a few times less often than that leaf.
+    for (Proxy* p : triggers_) {
+        btDbvtVolume vol = p->leaf->volume;
+        if (p->params.kind == Collider::ShapeKind::Box)
+            vol = btDbvtVolume::FromMM(ToBt(p->boundsMin), ToBt(p->boundsMax));
+        if (NotEqual(p->tightLeaf->volume, vol)) triggerBounds_.update(p->tightLeaf, vol);
+    }
+    // They against every tree, tree against tree, so the triggers of a crowd share the walk down
+    // to it. A pair needs something that moves (a body or a controller); statics never meet.
     struct Pairs : btDbvt::ICollide {
         PhysicsWorld* w;
+        bool triggerTree = false;  // the tree walked holds triggers
         void Process(const btDbvtNode* a, const btDbvtNode* b) override {
-            Proxy& p = *static_cast<Proxy*>(a->data);
+            // Only the first line of the other collider is read before the exact test.
+            Proxy* p = static_cast<Proxy*>(a->data);  // the trigger
             Proxy& q = *static_cast<Proxy*>(b->data);
-            if (&p == &q || q.object == p.object || (p.body && q.body == p.body)) return;
-            if (!p.Moving() && !q.Moving()) return;
-            // Tree leaves of moving colliders are grown; two boxes whose own bounds are apart
-            // (with room for rounding) cannot overlap, and most pairs of a crowd end here.
-            if (p.params.kind == Collider::ShapeKind::Box && q.params.kind == Collider::ShapeKind::Box &&
-                BoundsApart(p, q))
+            if (q.object == p->object || (p->body && q.body == p->body)) return;  // its own object or body
+            if (!p->Moving() && !q.Moving()) return;
+            // Leaves of moving colliders are grown; two boxes whose own bounds are apart (with room
+            // for rounding) cannot overlap, and most pairs of a crowd end here.
+            if (q.params.kind == Collider::ShapeKind::Box && p->params.kind == Collider::ShapeKind::Box &&
+                BoundsApart(*p, q))
                 return;
-            if (!w->ProxiesOverlap(p, q)) return;
-            w->foundTriggers_.push_back({PairOf(p.id, q.id), p.id < q.id ? p.collider : q.collider,
-                                         p.id < q.id ? q.collider : p.collider});
+            // Two triggers meet from both sides: the lower id tests the pair (its bounds meet the
+            // other's leaf whenever the two overlap at all).
+            if (triggerTree && q.id < p->id) return;
+            if (!w->ProxiesOverlap(*p, q)) return;
+            const bool low = p->id < q.id;
+            w->foundTriggers_.push_back({PairOf(p->id, q.id), low ? p->collider : q.collider,
+                                         low ? q.collider : p->collider});
         }
     } pairs;
     pairs.w = this;
-    for (uint64_t tb = triggerTrees; tb; tb &= tb - 1) {
-        const int t = __builtin_ctzll(tb);
-        for (uint64_t ub = anyTrees; ub; ub &= ub - 1) {
-            const int u = __builtin_ctzll(ub);
-            if ((u & 1) && u < t) continue;  // two trigger trees: done from the lower one
-            btDbvt& tt = trees_[static_cast<size_t>(t)];
-            tt.collideTTpersistentStack(tt.m_root, trees_[static_cast<size_t>(u)].m_root, pairs);
+    for (int u = 0; u < kTreeCount; ++u)
+        if (const btDbvtNode* root = trees_[static_cast<size_t>(u)].m_root) {
+            pairs.triggerTree = (u & 1) != 0;
+            triggerBounds_.collideTTpersistentStack(triggerBounds_.m_root, root, pairs);
         }
-    }
+    MergeTriggers();
+}
+
+void PhysicsWorld::MergeTriggers() {
     // Found pairs are plain pointers (a crowd keeps thousands touching from step to step); only a
     // pair that is new takes references, a kept one moves its own over.
-    std::sort(foundTriggers_.begin(), foundTriggers_.end(),
-              [](const FoundPair& x, const FoundPair& y) { return x.key < y.key; });
+    SortByKey(foundTriggers_, scratchFound_);
     foundTriggers_.erase(std::unique(foundTriggers_.begin(), foundTriggers_.end(),
                                      [](const FoundPair& x, const FoundPair& y) { return x.key == y.key; }),
                          foundTriggers_.end());

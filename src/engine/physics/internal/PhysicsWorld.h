@@ -64,8 +64,9 @@ struct BodyEntry;
 // One collider in the world. What a sync of a moved collider and an exact test read comes first
 // and in one run of cache lines (the pose, the links, the leaf, then Bullet's pose in `co`); what
 // only a rebuild reads comes after `co`.
-struct Proxy {
-    // What trigger gathering reads of each candidate pair first: the owners and the tight bounds.
+struct alignas(64) Proxy {
+    // What trigger gathering reads of each candidate pair first, in the first cache line: the
+    // owners, the tight bounds and the shape's kind (params starts with it).
     SceneObject* object = nullptr;
     BodyEntry* body = nullptr;  // the rigid body it moves with
     CharacterController* controller = nullptr;  // when the collider is one
@@ -98,8 +99,21 @@ struct Proxy {
     int childIndex = -1;        // in the body's compound, -1 when not part of it
     bool inDynamics = false;    // `co` is in the dynamics world (static colliders, controllers)
     Vec3 placedAt{0.0f};        // pos when the tree leaf was last re-inserted
+    bool onBodyObject = false;  // on the object of `body` itself (kept here: a sync need not visit the body)
+    size_t triggerSlot = ~size_t(0);  // in PhysicsWorld::triggers_ while in a trigger tree
+    btDbvtNode* tightLeaf = nullptr;  // triggers: leaf in PhysicsWorld::triggerBounds_
 
-    btCollisionObject co;  // world pose of the collider frame and the shape; user pointer = this
+    // World pose of the collider frame and the shape; user pointer = this. Outside Bullet's world
+    // (a body's part, a trigger) the pose is written when first read after a move: CoPose().
+    mutable btCollisionObject co;
+    mutable bool coStale = false;
+    const btTransform& CoPose() const {
+        if (coStale) {
+            co.getWorldTransform() = ToBt(pos, rot);
+            coStale = false;
+        }
+        return co.getWorldTransform();
+    }
 
     btTransform localInBody;    // collider frame in the body's centre-of-mass frame
     std::unique_ptr<btCollisionShape> shape;
@@ -272,6 +286,7 @@ private:
     void SyncProxy(Proxy& p, bool force, bool checkParams = true);
     void SyncBodyFields(BodyEntry& b);
     void SyncBodyPose(BodyEntry& b);
+    void ReadParent(BodyEntry& b);  // parent and depth, when the body's object moved under another
     void SyncChanged();
     void Watch(Proxy& p);
     void Watch(BodyEntry& b);
@@ -296,6 +311,7 @@ private:
     static btDbvtVolume ReachOf(const BodyEntry& b);
     void Unpark(BodyEntry& b);
     void Park(BodyEntry& b);
+    void SetParked(BodyEntry& b, bool parked);  // and its watcher entry's copy
     void UpdateParking(float dt);
     static void ListAdd(std::vector<BodyEntry*>& list, BodyEntry& b);
     static void ListRemove(std::vector<BodyEntry*>& list, BodyEntry& b);
@@ -312,6 +328,7 @@ private:
     void* VehicleRay(BodyEntry& b, const btVector3& from, const btVector3& to,
                      btVehicleRaycaster::btVehicleRaycasterResult& result);
     void GatherTriggers();
+    void MergeTriggers();  // the pairs found against those of the last step: enters and exits
     void GatherCollisions();
 
     // query helpers
@@ -345,6 +362,8 @@ private:
     std::array<btDbvt, kTreeCount> trees_;
     std::array<int, kTreeCount> insertsSinceBuild_{};  // leaves added since the tree was last rebuilt
     std::vector<std::unique_ptr<Proxy>> proxies_;  // index = Proxy::index
+    std::vector<Proxy*> triggers_;  // the leaves of the trigger trees, index = Proxy::triggerSlot
+    btDbvt triggerBounds_;          // the same triggers by their own bounds, not grown
     std::vector<std::unique_ptr<BodyEntry>> bodies_;
     std::vector<BodyEntry*> writeOrder_;  // bodies by depth
     btDbvt reach_;  // dynamic bodies in the world: their bounds grown by kReachMargin
@@ -374,7 +393,8 @@ private:
         Collider* a;  // lower id
         Collider* b;
     };
-    std::vector<FoundPair> foundTriggers_;
+    std::vector<FoundPair> foundTriggers_, scratchFound_;
+    static void SortByKey(std::vector<FoundPair>& v, std::vector<FoundPair>& scratch);
     std::vector<PendingTrigger> pendingTriggers_;
     std::vector<PendingCollision> pendingCollisions_;
     std::vector<BodyEntry*> scratchBodies_;
@@ -387,6 +407,7 @@ private:
         BodyEntry* body = nullptr;
         std::vector<Proxy*> moreProxies;  // further colliders on the same object
         std::vector<BodyEntry*> moreBodies;
+        bool bodyParked = false;  // `body` is parked: a sync has nothing to do for it
         bool Empty() const { return !proxy && !body; }
     };
     template <class T>

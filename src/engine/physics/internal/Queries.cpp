@@ -350,7 +350,7 @@ bool PhysicsWorld::RayTestProxy(const Proxy& p, const Vec3& o, const Vec3& d, fl
         }
         case Collider::ShapeKind::Mesh: {
             // Clipped to the mesh's bounds: Bullet's mesh tree cannot take a ray of unbounded length.
-            const btTransform inv = p.co.getWorldTransform().inverse();
+            const btTransform inv = p.CoPose().inverse();
             btVector3 mn, mx;
             p.shape->getAabb(btTransform::getIdentity(), mn, mx);
             const Vec3 lo = ToVec(inv * ToBt(o)), ld = ToVec(inv.getBasis() * ToBt(d));
@@ -362,7 +362,7 @@ bool PhysicsWorld::RayTestProxy(const Proxy& p, const Vec3& o, const Vec3& d, fl
             if (cb.best > 1.0f) return false;
             hit.t = t0 + cb.best * (t1 - t0);
             hit.point = o + d * hit.t;
-            hit.normal = glm::normalize(ToVec(p.co.getWorldTransform().getBasis() * cb.normal));
+            hit.normal = glm::normalize(ToVec(p.CoPose().getBasis() * cb.normal));
             if (glm::dot(hit.normal, d) > 0) hit.normal = -hit.normal;
             hit.triangle = cb.triangle;
             return true;
@@ -389,7 +389,7 @@ bool PhysicsWorld::SphereOverlapsProxy(const Proxy& p, const Vec3& c, float r) c
             return glm::dot(q, q) <= r * r;
         }
         case Collider::ShapeKind::Mesh: {
-            const Vec3 local = ToVec(p.co.getWorldTransform().inverse() * ToBt(c));
+            const Vec3 local = ToVec(p.CoPose().inverse() * ToBt(c));
             const float r2 = r * r;
             TriangleVisitor v([&](const btVector3* t, int) {
                 const Vec3 q = ClosestOnTriangle(local, ToVec(t[0]), ToVec(t[1]), ToVec(t[2])) - local;
@@ -412,6 +412,9 @@ bool BoxesOverlap(const Vec3& pa, const Quat& ra, const Vec3& ha, const Vec3& pb
     glm::mat3 R, absR;  // R[i][j]: A's axis i against B's axis j
     const Vec3 d = pb - pa;
     const Vec3 t(glm::dot(d, A[0]), glm::dot(d, A[1]), glm::dot(d, A[2]));
+    // B's centre inside A: they overlap on every axis below. In a crowd most overlapping pairs
+    // (a strike box round the parts it reaches) end here.
+    if (std::abs(t.x) <= ha.x && std::abs(t.y) <= ha.y && std::abs(t.z) <= ha.z) return true;
     constexpr float kEps = 1e-6f;  // near-parallel edges make a zero cross product: keep it honest
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
@@ -447,17 +450,17 @@ bool PhysicsWorld::ProxiesOverlap(const Proxy& a, const Proxy& b) const {
         return BoxesOverlap(a.pos, a.rot, a.halfExtents, b.pos, b.rot, b.halfExtents);
     if (a.params.kind == K::Mesh && b.params.kind == K::Mesh) return false;
     if (a.params.kind != K::Mesh && b.params.kind != K::Mesh)
-        return ConvexOverlap(static_cast<const btConvexShape*>(a.shape.get()), a.co.getWorldTransform(),
-                             static_cast<const btConvexShape*>(b.shape.get()), b.co.getWorldTransform());
+        return ConvexOverlap(static_cast<const btConvexShape*>(a.shape.get()), a.CoPose(),
+                             static_cast<const btConvexShape*>(b.shape.get()), b.CoPose());
     const Proxy& mesh = a.params.kind == K::Mesh ? a : b;
     const Proxy& convex = a.params.kind == K::Mesh ? b : a;
-    const btTransform meshT = mesh.co.getWorldTransform();
+    const btTransform meshT = mesh.CoPose();
     btVector3 mn, mx;
-    convex.shape->getAabb(meshT.inverse() * convex.co.getWorldTransform(), mn, mx);
+    convex.shape->getAabb(meshT.inverse() * convex.CoPose(), mn, mx);
     TriangleVisitor v([&](const btVector3* t, int) {
         btTriangleShape tri(t[0], t[1], t[2]);
         tri.setMargin(0.0f);
-        return ConvexOverlap(static_cast<const btConvexShape*>(convex.shape.get()), convex.co.getWorldTransform(),
+        return ConvexOverlap(static_cast<const btConvexShape*>(convex.shape.get()), convex.CoPose(),
                              &tri, meshT);
     });
     static_cast<const btBvhTriangleMeshShape&>(*mesh.shape).processAllTriangles(&v, mn, mx);
@@ -468,7 +471,7 @@ bool PhysicsWorld::SweepProxy(const Proxy& p, const btConvexShape& cast, const b
                               const btTransform& to, const Vec3& dir, float length, ShapeHit& hit) const {
     ConvexSweep cb(ToBt(dir));
     btCollisionWorld::objectQuerySingle(&cast, from, to, const_cast<btCollisionObject*>(&p.co), p.shape.get(),
-                                        p.co.getWorldTransform(), cb, 0.0f);
+                                        p.CoPose(), cb, 0.0f);
     if (!cb.has) return false;
     hit.t = cb.m_closestHitFraction * length;
     hit.normal = glm::normalize(ToVec(cb.normal));
@@ -545,7 +548,7 @@ Vec3 PhysicsWorld::ClosestPoint(const Proxy& p, const Vec3& point) const {
         }
         case Collider::ShapeKind::Mesh: {
             // Nearest point over the triangles near the point (within 1 m); the point when none.
-            const Vec3 local = ToVec(p.co.getWorldTransform().inverse() * ToBt(point));
+            const Vec3 local = ToVec(p.CoPose().inverse() * ToBt(point));
             float best = 1e30f;
             Vec3 out = point;
             TriangleVisitor v([&](const btVector3* t, int) {
@@ -553,7 +556,7 @@ Vec3 PhysicsWorld::ClosestPoint(const Proxy& p, const Vec3& point) const {
                 const float d2 = glm::dot(q - local, q - local);
                 if (d2 < best) {
                     best = d2;
-                    out = ToVec(p.co.getWorldTransform() * ToBt(q));
+                    out = ToVec(p.CoPose() * ToBt(q));
                 }
                 return false;
             });
@@ -727,10 +730,10 @@ Vec3 PhysicsWorld::Depenetrate(const btCapsuleShape& shape, Vec3 pos, const Quer
         auto visit = [&](Proxy* p) {
             if (filter.Skips(*p)) return;
             if (p->params.kind != Collider::ShapeKind::Mesh) {
-                resolve(static_cast<const btConvexShape*>(p->shape.get()), p->co.getWorldTransform());
+                resolve(static_cast<const btConvexShape*>(p->shape.get()), p->CoPose());
                 return;
             }
-            const btTransform meshT = p->co.getWorldTransform();
+            const btTransform meshT = p->CoPose();
             btVector3 lmn, lmx;
             shape.getAabb(meshT.inverse() * t, lmn, lmx);
             TriangleVisitor v([&](const btVector3* tri, int) {
@@ -819,7 +822,7 @@ void PhysicsWorld::AppendProxyGeometry(const Proxy& p, std::vector<Vec3>& verts,
             break;
         }
         case Collider::ShapeKind::Mesh: {
-            const btTransform& t = p.co.getWorldTransform();
+            const btTransform& t = p.CoPose();
             for (const btVector3& v : p.meshVerts) verts.push_back(ToVec(t * v));
             for (size_t i = 0; i + 2 < p.meshIndices.size(); i += 3)
                 addTri(base + p.meshIndices[i], base + p.meshIndices[i + 1], base + p.meshIndices[i + 2], false);
