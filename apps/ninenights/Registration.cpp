@@ -326,6 +326,7 @@ int RunWindowed(engine::Runtime& rt, const ProgramOptions& o, engine::ScriptRunn
         return shot ? 3 : -1;
     }
     host.SetQuitHandler([] { engine::KeyValueStore::Current().Flush(); });
+    host.KeepFrames(false);  // screenshots draw the shown frame again instead of copying every frame
     if (auto* render = engine::RenderSystem::Current()) render->SetRenderer(host.GetRenderer());
     runner.SetScreenshooter([&host](const std::string& path) {
         std::string e;

@@ -205,25 +205,47 @@ void ReleaseTarget(Target& t) {
 struct GlRenderer::Impl {
     Options options;
     std::string driver;
-    Program lit, depth, flat, sprite, post, sky, decal;
+    Program lit, depth, flat, sprite, sky, decal;
+    Program litCheap;  // the low level's painter (CHEAP_SURFACES); not built with a test's override
+    // The composite by the effects it has (bits: blur, motion blur, occlusion, bloom), built when
+    // first wanted; variant 0 is built at once so a broken composite is known from the start.
+    static constexpr int kPostVariants = 16;
+    std::array<Program, kPostVariants> posts;
+    std::array<bool, kPostVariants> postTried{};
+    bool keepImage = true;  // copy each finished frame into `final` for ReadImage after the swap
     std::vector<GpuMesh> meshes;                // by MeshLibrary id
     std::vector<GLuint> sprites;                // by SpriteLibrary id
     uint64_t meshSerial = 0, spriteSerial = 0;  // the libraries those belong to
     Target scene;                               // colour + depth textures (resolved when multisampled)
     Target savedDepth;                          // depth of the views before the first depth-only clear
-    Target final;                               // the composed image, shown and read back
+    Target final;                               // a copy of the window's image when keepImage is on
     Target small;                               // the composite at the scene's size when it is scaled
+    // The moon's shadow: up to three cascades side by side in one depth image (cascade i in the i-th
+    // square), each an orthographic box around a slice of the main view, nearest slice first.
+    static constexpr int kMaxCascades = 3;
     GLuint shadowFbo = 0, shadowMap = 0;
-    int shadowSize = 0;
+    int shadowSize = 0, shadowAtlasWidth = 0;  // of one cascade; of the image
+    int cascades = 0;                          // drawn this frame
+    std::array<Mat4, kMaxCascades> cascadeVp{};
+    std::array<float, kMaxCascades> cascadeEnd{};  // view depth where each slice ends
+    int shadowAge = -1;                            // frames since the map was drawn; -1: none valid
+    Mat4 mainView{1.0f};                           // the view the slices follow
+    Vec3 mainPosition{0.0f};
     // The nearest shadowed spot light's map (the flashlight's): a perspective depth image.
     GLuint spotFbo = 0, spotMap = 0;
-    int spotSize = 0;
+    int spotSize = 0, spotAtlasWidth = 0;
     const RenderLight* spotShadowLight = nullptr;  // this frame's, or null
     Mat4 spotVp{1.0f};
     GLuint spriteVao = 0, spriteVbo = 0, emptyVao = 0;
     std::vector<SpriteVertex> spriteVertices;
     GLuint instanceVbo = 0;
     std::vector<uint32_t> picks;
+    std::vector<float> pickNear;  // by mesh index: how near the eye its bounds come
+    struct Batch {
+        float nearest;
+        size_t first, last;
+    };
+    std::vector<Batch> batches;
     std::vector<Instance> instances;
     std::vector<std::pair<float, const RenderLight*>> lightCandidates;
     std::vector<Vec4> lightPosRange, lightColour, lightDir;
@@ -243,17 +265,27 @@ struct GlRenderer::Impl {
     void EnsureTargets(int w, int h, int sw, int sh);
     GpuMesh& Mesh(const MeshLibrary& library, uint32_t id);
     GLuint SpriteTexture(const SpriteLibrary& library, uint32_t id);
-    Mat4 ShadowPass(const RenderFrame& f, const RenderView* main, MeshLibrary& library);
+    void ShadowPass(const RenderFrame& f, const RenderView* main, MeshLibrary& library);
     // Picks the shadowed spot light nearest the main view and draws its depth map.
     void SpotShadowPass(const RenderFrame& f, const RenderView* main, MeshLibrary& library);
-    // A depth-only map of side `size` in (fbo, map), remade when the size changes.
-    static void EnsureDepthMap(GLuint& fbo, GLuint& map, int& current, int size);
+    // A depth-only map of `width` x `size` in (fbo, map), remade when the size changes.
+    static void EnsureDepthMap(GLuint& fbo, GLuint& map, int& currentWidth, int& current, int width, int size);
+    // Draws the shadow casters into the square of side `size` at x = `left` of the bound map.
     void DrawCasters(const RenderFrame& f, const RenderView* main, MeshLibrary& library, const Mat4& vp,
-                     GLuint fbo, int size);
+                     GLuint fbo, int left, int size, bool coarse);
     // Draws the meshes in `picks` (indices into f.meshes) instanced, one draw per mesh.
-    void DrawBatches(const RenderFrame& f, MeshLibrary& library, bool flatColours);
-    void DrawView(const RenderFrame& f, const RenderView& v, MeshLibrary& library, const Mat4& lightVp,
-                  bool shadows);
+    // With an eye, the batches go nearest first and so do the instances in each, so the depth test
+    // spares the pixels behind them the lit shader.
+    // `coarse`: composite models draw their coarse version (shadow casters, whose outline is all
+    // that shows).
+    void DrawBatches(const RenderFrame& f, MeshLibrary& library, bool flatColours, const Vec3* eye = nullptr,
+                     bool coarse = false);
+    void DrawView(const RenderFrame& f, const RenderView& v, MeshLibrary& library, bool shadows, bool withSky);
+    Program& LitFor(const RenderEnvironment& env) {
+        return env.surfaceDetail <= 1 && litCheap.Ok() ? litCheap : lit;
+    }
+    // The composite with these effects, or null when it cannot be built.
+    Program* Post(int bits);
     void DrawSprites(const RenderFrame& f, const RenderView& v);
     void DrawDecals(const RenderFrame& f, const RenderView& v);
     void UploadSpriteVertices();
@@ -265,7 +297,9 @@ struct GlRenderer::Impl {
 };
 
 void GlRenderer::Impl::Release() {
-    for (Program* p : {&lit, &depth, &flat, &sprite, &post, &sky, &decal}) p->Release();
+    for (Program* p : {&lit, &litCheap, &depth, &flat, &sprite, &sky, &decal}) p->Release();
+    for (Program& p : posts) p.Release();
+    postTried = {};
     ReleaseMeshes();
     ReleaseSprites();
     ReleaseTarget(scene);
@@ -275,11 +309,12 @@ void GlRenderer::Impl::Release() {
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
     if (shadowMap) glDeleteTextures(1, &shadowMap);
     shadowFbo = shadowMap = 0;
-    shadowSize = 0;
+    shadowSize = shadowAtlasWidth = 0;
+    shadowAge = -1;
     if (spotFbo) glDeleteFramebuffers(1, &spotFbo);
     if (spotMap) glDeleteTextures(1, &spotMap);
     spotFbo = spotMap = 0;
-    spotSize = 0;
+    spotSize = spotAtlasWidth = 0;
     if (spriteVao) glDeleteVertexArrays(1, &spriteVao);
     if (spriteVbo) glDeleteBuffers(1, &spriteVbo);
     if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
@@ -434,11 +469,12 @@ GLuint GlRenderer::Impl::SpriteTexture(const SpriteLibrary& library, uint32_t id
     return t;
 }
 
-void GlRenderer::Impl::EnsureDepthMap(GLuint& fbo, GLuint& map, int& current, int size) {
-    if (size == current) return;
+void GlRenderer::Impl::EnsureDepthMap(GLuint& fbo, GLuint& map, int& currentWidth, int& current, int width,
+                                      int size) {
+    if (size == current && width == currentWidth) return;
     if (fbo) glDeleteFramebuffers(1, &fbo);
     if (map) glDeleteTextures(1, &map);
-    map = MakeTexture(GL_DEPTH_COMPONENT24, size, size, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, GL_LINEAR);
+    map = MakeTexture(GL_DEPTH_COMPONENT24, width, size, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glGenFramebuffers(1, &fbo);
@@ -447,13 +483,17 @@ void GlRenderer::Impl::EnsureDepthMap(GLuint& fbo, GLuint& map, int& current, in
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
     current = size;
+    currentWidth = width;
 }
 
 void GlRenderer::Impl::DrawCasters(const RenderFrame& f, const RenderView* main, MeshLibrary& library,
-                                   const Mat4& vp, GLuint fbo, int size) {
+                                   const Mat4& vp, GLuint fbo, int left, int size, bool coarse) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glViewport(0, 0, size, size);
+    glViewport(left, 0, size, size);
+    glEnable(GL_SCISSOR_TEST);  // the clear stays inside this square
+    glScissor(left, 0, size, size);
     glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
@@ -467,34 +507,49 @@ void GlRenderer::Impl::DrawCasters(const RenderFrame& f, const RenderView* main,
             (m.layerBit & main->cullingMask) && frustum.Sees(m.bounds))
             picks.push_back(i);
     }
-    DrawBatches(f, library, false);
+    DrawBatches(f, library, false, nullptr, coarse);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glEnable(GL_CULL_FACE);
 }
 
-Mat4 GlRenderer::Impl::ShadowPass(const RenderFrame& f, const RenderView* main, MeshLibrary& library) {
+void GlRenderer::Impl::ShadowPass(const RenderFrame& f, const RenderView* main, MeshLibrary& library) {
     const RenderEnvironment& env = f.environment;
     const RenderLight& sun = f.lights.front();
     const int size = std::clamp(env.shadowResolution, 256, 4096);
-    EnsureDepthMap(shadowFbo, shadowMap, shadowSize, size);
-    // An orthographic box around the part of the main view nearest the camera.
-    const Mat4 cameraToWorld = glm::inverse(main->view);
-    const Vec3 forward = glm::normalize(Vec3(cameraToWorld * Vec4(0, 0, -1, 0)));
+    cascades = std::clamp(env.shadowCascades, 1, kMaxCascades);
+    EnsureDepthMap(shadowFbo, shadowMap, shadowAtlasWidth, shadowSize, size * cascades, size);
+    // Where the slices end, as parts of the shadowed distance: the near slice small and sharp.
+    static constexpr std::array<std::array<float, kMaxCascades>, kMaxCascades> kSplits{
+        {{1.0f, 0, 0}, {0.3f, 1.0f, 0}, {0.12f, 0.36f, 1.0f}}};
     const float distance = std::max(1.0f, env.shadowDistance);
-    const float radius = distance * 0.6f;
-    Vec3 centre = main->position + forward * (distance * 0.5f);
+    const float nearClip = std::max(0.01f, main->nearClip);
+    const float farClip = std::max(nearClip + 0.01f, main->farClip);
+    const Vec3 forward = glm::normalize(Vec3(glm::inverse(main->view) * Vec4(0, 0, -1, 0)));
     const Vec3 dir = glm::normalize(sun.direction);
     const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-    Mat4 lightView = glm::lookAt(centre - dir * radius * 3.0f, centre, up);
-    // Move the box in whole texels so shadow edges do not crawl as the camera moves.
-    const float texel = 2.0f * radius / static_cast<float>(size);
-    Vec4 origin = lightView * Vec4(0, 0, 0, 1);
-    const Vec4 snapped(std::round(origin.x / texel) * texel, std::round(origin.y / texel) * texel, origin.z,
-                       1);
-    lightView = glm::translate(Mat4(1.0f), Vec3(snapped - origin)) * lightView;
-    const Mat4 lightVp = glm::ortho(-radius, radius, -radius, radius, 0.1f, radius * 6.0f) * lightView;
-    DrawCasters(f, main, library, lightVp, shadowFbo, size);
-    return lightVp;
+    float sliceStart = nearClip;
+    for (int c = 0; c < cascades; ++c) {
+        const float sliceEnd = std::min(farClip, distance * kSplits[static_cast<size_t>(cascades - 1)][static_cast<size_t>(c)]);
+        cascadeEnd[static_cast<size_t>(c)] = sliceEnd;
+        // A box about the middle of the slice, as wide as the view's centre needs (its far corners
+        // at a wide field of view would cost a box twice the size). Its size does not change as the
+        // view turns, so, moved in whole texels, its shadow edges hold still.
+        const Vec3 centre = main->position + forward * ((sliceStart + sliceEnd) * 0.5f);
+        const float radius = std::max((sliceEnd - sliceStart) * 0.6f, sliceEnd * 0.6f);
+        // Casters up to 40 units towards the moon (roofs, trees) still reach the slice.
+        const float back = std::max(radius * 3.0f, 40.0f);
+        Mat4 lightView = glm::lookAt(centre - dir * back, centre, up);
+        const float texel = 2.0f * radius / static_cast<float>(size);
+        const Vec4 origin = lightView * Vec4(0, 0, 0, 1);
+        const Vec4 snapped(std::round(origin.x / texel) * texel, std::round(origin.y / texel) * texel, origin.z, 1);
+        lightView = glm::translate(Mat4(1.0f), Vec3(snapped - origin)) * lightView;
+        const Mat4 vp = glm::ortho(-radius, radius, -radius, radius, 0.1f, back + radius * 1.5f) * lightView;
+        cascadeVp[static_cast<size_t>(c)] = vp;
+        // Past the nearest slice (and at the cheapest level) models cast their coarse version: a
+        // software renderer pays per triangle, and an outline this far does not show the difference.
+        DrawCasters(f, main, library, vp, shadowFbo, c * size, size, c > 0 || env.surfaceDetail <= 1);
+        sliceStart = sliceEnd;
+    }
 }
 
 void GlRenderer::Impl::SpotShadowPass(const RenderFrame& f, const RenderView* main, MeshLibrary& library) {
@@ -520,12 +575,13 @@ void GlRenderer::Impl::SpotShadowPass(const RenderFrame& f, const RenderView* ma
     const float halfAngle = std::acos(std::clamp(l.spotCosOuter, -1.0f, 1.0f));
     const float fov = std::clamp(2.0f * halfAngle * 1.05f, glm::radians(5.0f), glm::radians(170.0f));
     spotVp = glm::perspective(fov, 1.0f, 0.3f, std::max(l.range, 0.6f)) * glm::lookAt(l.position, l.position + dir, up);
-    EnsureDepthMap(spotFbo, spotMap, spotSize, std::clamp(size, 128, 4096));
-    DrawCasters(f, main, library, spotVp, spotFbo, spotSize);
+    const int side = std::clamp(size, 128, 4096);
+    EnsureDepthMap(spotFbo, spotMap, spotAtlasWidth, spotSize, side, side);
+    DrawCasters(f, main, library, spotVp, spotFbo, 0, spotSize, false);
 }
 
-void GlRenderer::Impl::DrawView(const RenderFrame& f, const RenderView& v, MeshLibrary& library,
-                                const Mat4& lightVp, bool shadows) {
+void GlRenderer::Impl::DrawView(const RenderFrame& f, const RenderView& v, MeshLibrary& library, bool shadows,
+                                bool withSky) {
     const Mat4 vp = v.projection * v.view;
     const Frustum frustum(vp);
     const RenderEnvironment& env = f.environment;
@@ -558,7 +614,7 @@ void GlRenderer::Impl::DrawView(const RenderFrame& f, const RenderView& v, MeshL
     // Meshes of the lit kind first, then the flat ones (placeholders, unlit, or everything when the
     // lit shader could not be built).
     for (int pass = 0; pass < 2; ++pass) {
-        Program& p = pass == 0 ? lit : flat;
+        Program& p = pass == 0 ? LitFor(env) : flat;
         if (!p.Ok()) continue;
         p.Use();
         SetMat4(p, "uViewProjection", vp);
@@ -570,7 +626,16 @@ void GlRenderer::Impl::DrawView(const RenderFrame& f, const RenderView& v, MeshL
                 SetVec3(p, "uSunColor", Linear(f.lights.front().color));
             }
             SetInt(p, "uShadows", shadows ? 1 : 0);
-            SetMat4(p, "uLightViewProjection", lightVp);
+            if (shadows) {
+                SetInt(p, "uCascades", cascades);
+                glUniformMatrix4fv(p.Loc("uCascadeViewProjection"), cascades, GL_FALSE,
+                                   glm::value_ptr(cascadeVp.front()));
+                glUniform3f(p.Loc("uCascadeEnd"), cascadeEnd[0], cascadeEnd[1], cascadeEnd[2]);
+                // Slices by depth along the main view, which the weapon view shares.
+                const Vec3 forward = glm::normalize(Vec3(glm::inverse(mainView) * Vec4(0, 0, -1, 0)));
+                SetVec3(p, "uViewForward", forward);
+                SetVec3(p, "uViewOrigin", mainPosition);
+            }
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap : 0);
             SetInt(p, "uShadowMap", 0);
@@ -605,16 +670,40 @@ void GlRenderer::Impl::DrawView(const RenderFrame& f, const RenderView& v, MeshL
             if (wantsFlat != (pass == 1)) continue;
             if (frustum.Sees(m.bounds)) picks.push_back(i);
         }
-        DrawBatches(f, library, pass == 1);
+        DrawBatches(f, library, pass == 1, &v.position);
     }
+    // The sky after the world, behind it by the depth test: only the pixels the world left empty
+    // pay for it.
+    if (withSky) DrawSky(f, v);
     DrawDecals(f, v);
     DrawSprites(f, v);
 }
 
-void GlRenderer::Impl::DrawBatches(const RenderFrame& f, MeshLibrary& library, bool flatColours) {
+void GlRenderer::Impl::DrawBatches(const RenderFrame& f, MeshLibrary& library, bool flatColours,
+                                   const Vec3* eye, bool coarse) {
     if (picks.empty()) return;
-    std::sort(picks.begin(), picks.end(),
-              [&](uint32_t a, uint32_t b) { return f.meshes[a].mesh < f.meshes[b].mesh; });
+    auto meshOf = [&](uint32_t i) { return coarse ? library.Coarse(f.meshes[i].mesh) : f.meshes[i].mesh; };
+    if (eye) {
+        if (pickNear.size() < f.meshes.size()) pickNear.resize(f.meshes.size());
+        for (uint32_t i : picks)
+            pickNear[i] = glm::distance(Vec3(f.meshes[i].bounds), *eye) - f.meshes[i].bounds.w;
+        std::sort(picks.begin(), picks.end(), [&](uint32_t a, uint32_t b) {
+            if (meshOf(a) != meshOf(b)) return meshOf(a) < meshOf(b);
+            return pickNear[a] < pickNear[b];
+        });
+    } else {
+        std::sort(picks.begin(), picks.end(), [&](uint32_t a, uint32_t b) { return meshOf(a) < meshOf(b); });
+    }
+    batches.clear();
+    for (size_t first = 0; first < picks.size();) {
+        size_t last = first;
+        while (last < picks.size() && meshOf(picks[last]) == meshOf(picks[first])) ++last;
+        batches.push_back({eye ? pickNear[picks[first]] : 0.0f, first, last});
+        first = last;
+    }
+    if (eye)
+        std::stable_sort(batches.begin(), batches.end(),
+                         [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
     instances.clear();
     instances.reserve(picks.size());
     const bool magentaAll = !lit.Ok();
@@ -639,11 +728,9 @@ void GlRenderer::Impl::DrawBatches(const RenderFrame& f, MeshLibrary& library, b
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
                  instances.data(), GL_STREAM_DRAW);
     constexpr GLsizei stride = sizeof(Instance);
-    for (size_t first = 0; first < picks.size();) {
-        const uint32_t id = f.meshes[picks[first]].mesh;
-        size_t last = first;
-        while (last < picks.size() && f.meshes[picks[last]].mesh == id) ++last;
-        const GpuMesh& g = Mesh(library, id);
+    for (const Batch& batch : batches) {
+        const size_t first = batch.first, last = batch.last;
+        const GpuMesh& g = Mesh(library, meshOf(picks[first]));
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         const size_t base = first * sizeof(Instance);
@@ -662,7 +749,6 @@ void GlRenderer::Impl::DrawBatches(const RenderFrame& f, MeshLibrary& library, b
                                 static_cast<GLsizei>(last - first));
         ++drawCalls;
         triangles += static_cast<int64_t>(g.count / 3) * static_cast<int64_t>(last - first);
-        first = last;
     }
     glBindVertexArray(0);
 }
@@ -784,14 +870,12 @@ void GlRenderer::Impl::DrawSky(const RenderFrame& f, const RenderView& v) {
     SetVec3(sky, "uMoonDirection", env.moonDirection);
     SetInt(sky, "uSkyDetail", env.surfaceDetail);
     SetFog(sky, env, v.position);
-    glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++drawCalls;
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
 }
 
 void GlRenderer::Impl::Resolve(bool colour, bool depthToo) {
@@ -814,21 +898,43 @@ void GlRenderer::Impl::SaveDepth() {
     glBindFramebuffer(GL_FRAMEBUFFER, scene.msFbo ? scene.msFbo : scene.fbo);
 }
 
+Program* GlRenderer::Impl::Post(int bits) {
+    bits &= kPostVariants - 1;
+    Program& p = posts[static_cast<size_t>(bits)];
+    if (!postTried[static_cast<size_t>(bits)]) {
+        postTried[static_cast<size_t>(bits)] = true;
+        std::string source = "#version 330 core\n";
+        if (bits & 1) source += "#define BLUR\n";
+        if (bits & 2) source += "#define MOTION_BLUR\n";
+        if (bits & 4) source += "#define OCCLUSION\n";
+        if (bits & 8) source += "#define BLOOM\n";
+        source += gl::kPostFragment;
+        p.Build("post-processing", gl::kPostVertex, source.c_str());
+    }
+    return p.Ok() ? &p : nullptr;
+}
+
+// The composite goes straight into the window (framebuffer 0), or into `small` first when the
+// scene is drawn scaled, then stretched into the window once.
 void GlRenderer::Impl::Compose(const RenderFrame& f, const RenderView* main, bool depthSaved) {
-    const Target& into = small.fbo ? small : final;
-    glBindFramebuffer(GL_FRAMEBUFFER, into.fbo);
-    glViewport(0, 0, into.width, into.height);
+    const int windowW = final.width, windowH = final.height;
+    glBindFramebuffer(GL_FRAMEBUFFER, small.fbo);
+    glViewport(0, 0, small.fbo ? small.width : windowW, small.fbo ? small.height : windowH);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    if (!post.Ok()) {  // no effects: show the scene as it is
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.fbo);
-        glBlitFramebuffer(0, 0, scene.width, scene.height, 0, 0, final.width, final.height,
-                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
-        glBindFramebuffer(GL_FRAMEBUFFER, final.fbo);
-        return;
-    }
     const RenderPost& fx = f.post;
     const float bloom = main ? std::clamp(f.environment.bloom, 0.0f, 1.0f) : 0.0f;
+    const int bits = (fx.blur > 0 ? 1 : 0) | (main && fx.motionBlur > 0 && hasHistory ? 2 : 0) |
+                     (main && fx.ambientOcclusion > 0 ? 4 : 0) | (bloom > 0 ? 8 : 0);
+    Program* postProgram = Post(bits);
+    if (!postProgram) {  // no effects: show the scene as it is
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, scene.width, scene.height, 0, 0, windowW, windowH, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
+    Program& post = *postProgram;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, scene.color);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, bloom > 0 ? 6 : 0);
@@ -844,7 +950,7 @@ void GlRenderer::Impl::Compose(const RenderFrame& f, const RenderView* main, boo
     glActiveTexture(GL_TEXTURE0);
     glUniform2f(post.Loc("uTexel"), 1.0f / static_cast<float>(scene.width),
                 1.0f / static_cast<float>(scene.height));
-    SetFloat(post, "uAspect", static_cast<float>(into.width) / static_cast<float>(into.height));
+    SetFloat(post, "uAspect", static_cast<float>(windowW) / static_cast<float>(windowH));
     SetInt(post, "uSamples", std::clamp(f.environment.effectSamples, 4, 32));
     SetFloat(post, "uVignette", fx.vignette);
     SetFloat(post, "uBlur", fx.blur);
@@ -864,13 +970,13 @@ void GlRenderer::Impl::Compose(const RenderFrame& f, const RenderView* main, boo
     hasHistory = main != nullptr;
     if (small.fbo) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, small.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, final.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         // Half size or less doubles pixels (the software renderer's cheap path); between, filtered.
-        const bool doubling = small.width * 2 <= final.width + 1;
-        glBlitFramebuffer(0, 0, small.width, small.height, 0, 0, final.width, final.height, GL_COLOR_BUFFER_BIT,
+        const bool doubling = small.width * 2 <= windowW + 1;
+        glBlitFramebuffer(0, 0, small.width, small.height, 0, 0, windowW, windowH, GL_COLOR_BUFFER_BIT,
                           doubling ? GL_NEAREST : GL_LINEAR);
-        glBindFramebuffer(GL_FRAMEBUFFER, final.fbo);
     }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void GlRenderer::Impl::DrawCanvas(const UiDrawList& canvas, const SpriteLibrary& spriteLibrary) {
@@ -966,9 +1072,12 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(Options options, std::string* err
     impl->depth.Build("shadow depth", gl::kDepthVertex, gl::kDepthFragment);
     impl->flat.Build("flat", gl::kFlatVertex, gl::kFlatFragment);
     impl->sprite.Build("particles", gl::kSpriteVertex, (std::string(gl::kCommon) + gl::kSpriteFragment).c_str());
-    impl->sky.Build("sky", gl::kPostVertex, (std::string(gl::kCommon) + gl::kSkyFragment).c_str());
+    if (litFs.empty())
+        impl->litCheap.Build("lit (low)", gl::kLitVertex,
+                             (std::string(gl::kCommon) + "#define CHEAP_SURFACES\n" + gl::kLitFragment).c_str());
+    impl->sky.Build("sky", gl::kSkyVertex, (std::string(gl::kCommon) + gl::kSkyFragment).c_str());
     impl->decal.Build("decals", gl::kSpriteVertex, (std::string(gl::kCommon) + gl::kDecalFragment).c_str());
-    impl->post.Build("post-processing", gl::kPostVertex, gl::kPostFragment);
+    impl->Post(0);
     if (!impl->lit.Ok() && impl->flat.Ok())
         Log::Error("meshes are drawn in flat magenta until the lit shader builds");
     glGenVertexArrays(1, &impl->emptyVao);
@@ -983,6 +1092,14 @@ void GlRenderer::ReleaseGpu() {
     if (released_) return;
     impl_->Release();
     released_ = true;
+}
+
+void GlRenderer::KeepImage(bool keep) {
+    impl_->keepImage = keep;
+}
+
+bool GlRenderer::KeepsImage() const {
+    return impl_->keepImage;
 }
 
 int GlRenderer::DrawCalls() const {
@@ -1028,7 +1145,10 @@ void GlRenderer::Render(const RenderInputs& in) {
     }
 
     // Upload what this frame needs before any pass binds its own state.
-    for (const RenderMesh& m : f.meshes) r.Mesh(in.meshes, m.mesh);
+    for (const RenderMesh& m : f.meshes) {
+        r.Mesh(in.meshes, m.mesh);
+        r.Mesh(in.meshes, in.meshes.Coarse(m.mesh));  // shadow casters may draw it
+    }
 
     const RenderView* main = nullptr;
     for (const RenderView& v : f.views)
@@ -1047,8 +1167,20 @@ void GlRenderer::Render(const RenderInputs& in) {
 
     const bool shadows = f.environment.shadows && main && !f.lights.empty() && f.lights.front().directional &&
                          f.lights.front().shadows && r.depth.Ok() && r.lit.Ok();
-    Mat4 lightVp(1.0f);
-    if (shadows) lightVp = r.ShadowPass(f, main, in.meshes);
+    // The map is kept for a frame at the cheapest level unless its layout changed.
+    const bool sameLayout = r.shadowSize == std::clamp(f.environment.shadowResolution, 256, 4096) &&
+                            r.cascades == std::clamp(f.environment.shadowCascades, 1, Impl::kMaxCascades);
+    const bool redrawShadow = r.shadowAge < 0 || !sameLayout || r.shadowAge + 1 >= std::max(1, f.environment.shadowInterval);
+    if (!shadows) {
+        r.shadowAge = -1;
+    } else if (!redrawShadow) {
+        ++r.shadowAge;
+    } else {
+        r.shadowAge = 0;
+        r.ShadowPass(f, main, in.meshes);
+        r.mainView = main->view;
+        r.mainPosition = main->position;
+    }
     r.SpotShadowPass(f, main, in.meshes);
 
     const GLuint drawFbo = r.scene.msFbo ? r.scene.msFbo : r.scene.fbo;
@@ -1063,7 +1195,6 @@ void GlRenderer::Render(const RenderInputs& in) {
             const Vec3 background = Linear(Vec3(v.background));
             glClearColor(background.x, background.y, background.z, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            if (v.isMain && f.environment.sky) r.DrawSky(f, v);
         } else if (v.clear == ClearFlags::DepthOnly) {
             // Depth effects see the world, not the weapon drawn over it: keep the world's depth.
             if (needDepth && drewAny && !depthSaved) {
@@ -1072,7 +1203,8 @@ void GlRenderer::Render(const RenderInputs& in) {
             }
             glClear(GL_DEPTH_BUFFER_BIT);
         }
-        r.DrawView(f, v, in.meshes, lightVp, shadows);
+        r.DrawView(f, v, in.meshes, shadows,
+                   v.isMain && v.clear == ClearFlags::Color && f.environment.sky && r.sky.Ok());
         drewAny = true;
     }
     r.Resolve(true, !depthSaved);
@@ -1082,25 +1214,27 @@ void GlRenderer::Render(const RenderInputs& in) {
     r.lastTriangles = r.triangles;
     r.triangles = 0;
 
-    // The canvas and the overlay, drawn by Dear ImGui into the composed image.
+    // The canvas and the overlay, drawn by Dear ImGui over it in the window.
     if (r.options.beginUiFrame) {
         r.options.beginUiFrame();
         r.DrawCanvas(in.canvas, in.sprites);
         if (in.overlay) in.overlay();
         ImGui::Render();
-        glBindFramebuffer(GL_FRAMEBUFFER, r.final.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     } else if (!in.canvas.commands.empty() && !r.warnedUi) {
         Log::Warning("the canvas is not drawn: this renderer was created without an interface frame");
         r.warnedUi = true;
     }
 
-    // Show it.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.final.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    // Kept for reading after the swap (screenshots and tests); the game's own window skips the copy.
     glDisable(GL_SCISSOR_TEST);
-    glBlitFramebuffer(0, 0, size.width, size.height, 0, 0, size.width, size.height, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+    if (r.keepImage) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, r.final.fbo);
+        glBlitFramebuffer(0, 0, size.width, size.height, 0, 0, size.width, size.height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     r.composed = true;
 }
@@ -1110,7 +1244,8 @@ bool GlRenderer::ReadImage(ImageData& out) const {
     if (released_ || !r.composed) return false;
     const int w = r.final.width, h = r.final.height;
     std::vector<uint8_t> flipped(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.final.fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.keepImage ? r.final.fbo : 0);
+    if (!r.keepImage) glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

@@ -2,8 +2,10 @@
 // The OpenGL 3.3 core renderer (through libepoxy): a forward renderer with one directional light and
 // its shadow map, point lights with range, fog, several cameras by depth with layer masks, particles,
 // trails, and a full-screen composite for the post-processing effects. The canvas and the developer
-// overlay are drawn with Dear ImGui over the result. Every frame is composed in an offscreen image
-// that is then copied to the window, so a screenshot reads exactly what was shown.
+// overlay are drawn with Dear ImGui over the result. The composite and the interface go straight into
+// the window; by default each finished frame is also copied into an image of its own so that it can
+// be read after the swap (KeepImage(false) drops that copy: then ReadImage reads the window's back
+// buffer, which holds the frame only until the swap).
 //
 // A shader that fails to build logs one error line; meshes then draw in flat magenta (or the effect
 // is skipped), and the game goes on.
@@ -39,8 +41,11 @@ public:
     void Render(const RenderInputs& inputs) override;
     bool DrawsOverlay() const override;
 
-    // The last composed frame, RGBA8, top row first. False before the first frame.
+    // The last composed frame, RGBA8, top row first. False before the first frame. Without the kept
+    // copy, call it after Render and before the swap.
     bool ReadImage(ImageData& out) const;
+    void KeepImage(bool keep);
+    bool KeepsImage() const;
     // Frees every GPU object while the context is still current; the renderer draws nothing after.
     void ReleaseGpu();
     // Draw calls of the last frame's 3D part (shadow map, views, sky, particles, composite; not the

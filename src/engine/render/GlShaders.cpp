@@ -59,13 +59,11 @@ layout(location = 9) in mat3 iNormalMatrix;  // 9..11
 layout(location = 12) in vec4 aTint;         // per vertex: rgb tint, a: the part's material
 layout(location = 13) in float iMaterial;
 uniform mat4 uViewProjection;
-uniform mat4 uLightViewProjection;
 uniform mat4 uSpotShadowViewProjection;
 out vec3 vWorld;
 out vec4 vSpotShadow;
 out vec3 vLocal;
 out vec3 vNormal;
-out vec4 vShadow;
 out vec4 vColor;
 out vec3 vEmission;
 flat out int vMaterial;
@@ -75,7 +73,6 @@ void main() {
     vWorld = world.xyz;
     vLocal = aPosition;
     vNormal = iNormalMatrix * aNormal;
-    vShadow = uLightViewProjection * world;
     vSpotShadow = uSpotShadowViewProjection * world;
     vColor = vec4(iColor.rgb * aTint.rgb, iColor.a);
     vEmission = iEmission;
@@ -90,7 +87,6 @@ const char* const kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vLocal;
 in vec3 vNormal;
-in vec4 vShadow;
 in vec4 vSpotShadow;
 in vec4 vColor;
 in vec3 vEmission;
@@ -101,8 +97,13 @@ uniform int uHasSun;
 uniform vec3 uSunDirection;   // the way the light travels
 uniform vec3 uSunColor;
 uniform int uShadows;
-uniform sampler2DShadow uShadowMap;
-uniform vec2 uShadowTexel;
+uniform sampler2DShadow uShadowMap;  // the cascades side by side
+uniform vec2 uShadowTexel;           // of one cascade's square
+uniform int uCascades;               // 1..3
+uniform mat4 uCascadeViewProjection[3];
+uniform vec3 uCascadeEnd;            // depth along the main view where each cascade ends
+uniform vec3 uViewForward;           // of the main view
+uniform vec3 uViewOrigin;
 uniform int uLightCount;
 uniform vec4 uLightPosRange[32];  // position, range
 uniform vec4 uLightColor[32];     // colour, cosine of the spot's edge (-2: a point light)
@@ -127,15 +128,32 @@ float SpotShadow(vec3 n, vec3 l) {
 
 float Shadow(vec3 n, vec3 l) {
     if (uShadows == 0) return 1.0;
-    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    float depth = dot(vWorld - uViewOrigin, uViewForward);
+    int c = depth > uCascadeEnd.x ? (depth > uCascadeEnd.y ? 2 : 1) : 0;
+    if (c >= uCascades) return 1.0;
+    vec3 p = (uCascadeViewProjection[c] * vec4(vWorld, 1.0)).xyz * 0.5 + 0.5;
+    // A slice's box covers the middle of the view: towards its edges the next, wider one may hold it.
+    if ((p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) && c + 1 < uCascades) {
+        c += 1;
+        p = (uCascadeViewProjection[c] * vec4(vWorld, 1.0)).xyz * 0.5 + 0.5;
+    }
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float bias = max(0.0025 * (1.0 - dot(n, l)), 0.0008);
-    if (uDetail <= 1) return texture(uShadowMap, vec3(p.xy, p.z - bias));  // low: one filtered tap
+    // Farther cascades have bigger texels: the bias grows with them.
+    float bias = max(0.0025 * (1.0 - dot(n, l)), 0.0008) * (1.0 + float(c));
+    float n1 = float(uCascades);
+    // Taps stay inside this cascade's square.
+    vec2 lo = vec2(uShadowTexel.x * 0.5, uShadowTexel.y * 0.5), hi = vec2(1.0) - lo;
+#ifdef CHEAP_SURFACES
+    return texture(uShadowMap, vec3((p.x + float(c)) / n1, p.y, p.z - bias));  // low: one filtered tap
+#else
     float lit = 0.0;
     for (int y = -1; y <= 1; y += 2)
-        for (int x = -1; x <= 1; x += 2)
-            lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * 0.5 * uShadowTexel, p.z - bias));
+        for (int x = -1; x <= 1; x += 2) {
+            vec2 q = clamp(p.xy + vec2(x, y) * 0.5 * uShadowTexel, lo, hi);
+            lit += texture(uShadowMap, vec3((q.x + float(c)) / n1, q.y, p.z - bias));
+        }
     return lit * 0.25;
+#endif
 }
 
 float Fbm(vec3 p) {
@@ -159,6 +177,22 @@ struct Surface {
     float bump;
 };
 
+#ifdef CHEAP_SURFACES
+// The low level's painter: one noise per pixel for every kind, the kinds told apart by small tables.
+// A software renderer runs every branch of a choice made per pixel, so the full painter would cost
+// all of its kinds on every pixel.
+const float kRough[14] = float[14](0.6, 0.9, 0.85, 0.95, 0.85, 0.75, 0.3, 0.6, 0.9, 0.55, 0.95, 0.04, 0.4, 0.8);
+const float kMetal[14] = float[14](0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.4, 0.0, 0.0, 0.0, 0.2, 0.0, 0.0);
+const float kGrain[14] = float[14](1.0, 4.0, 12.0, 2.0, 6.0, 9.0, 3.0, 2.2, 5.0, 5.0, 3.0, 1.0, 20.0, 8.0);
+const float kSpread[14] = float[14](0.0, 0.45, 0.5, 0.35, 0.55, 0.35, 0.15, 0.5, 0.35, 0.3, 0.25, 0.0, 0.1, 0.45);
+Surface Paint(int kind, vec3 base, vec3 p, vec3 n) {
+    int k = clamp(kind, 0, 13);
+    float a = Noise(p * kGrain[k]);
+    float shade = 1.0 + kSpread[k] * (a - 0.5);
+    if (k == 11) shade = 0.4;  // glass
+    return Surface(base * shade, kRough[k], kMetal[k], 0.0, 0.0);
+}
+#else
 Surface Paint(int kind, vec3 base, vec3 p, vec3 n) {
     Surface s = Surface(base, 0.6, 0.0, 0.0, 0.0);
     if (kind == 1) {  // concrete
@@ -224,6 +258,7 @@ Surface Paint(int kind, vec3 base, vec3 p, vec3 n) {
     }
     return s;
 }
+#endif
 
 // Tilts the normal by the screen-space slope of a height field.
 vec3 Bumped(vec3 n, vec3 pos, float h, float strength) {
@@ -240,7 +275,9 @@ void main() {
     vec3 base = ToLinear(vColor.rgb);
     vec3 p = vModelSpace != 0 ? vLocal : vWorld;
     Surface s = Paint(vMaterial, base, p, n);
+#ifndef CHEAP_SURFACES
     if (s.bump > 0.0 && uDetail > 1) n = Bumped(n, vWorld, s.height, s.bump);
+#endif
     vec3 v = normalize(uCameraPosition - vWorld);
     float shininess = mix(512.0, 4.0, s.rough);
     float specStrength = mix(0.04, 1.0, s.metal) * (1.0 - s.rough * 0.85);
@@ -265,7 +302,9 @@ void main() {
         if (uLightColor[i].w > -1.5) fall *= smoothstep(uLightColor[i].w, uLightDir[i].w, dot(-l, uLightDir[i].xyz));
         float nl = dot(n, l);
         if (fall <= 0.0 || nl <= 0.0) continue;
+#ifndef CHEAP_SURFACES
         if (i == uSpotShadowIndex) fall *= SpotShadow(n, l);
+#endif
         vec3 radiance = uLightColor[i].rgb * fall;
         diffuse += radiance * nl;
         specular += radiance * pow(max(dot(n, normalize(l + v)), 0.0), shininess);
@@ -396,6 +435,17 @@ void main() {
 }
 )";
 
+const char* const kSkyVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    // One triangle over the screen at the far plane: drawn after the world, it shades only what the
+    // world left empty.
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
+}
+)";
+
 const char* const kPostVertex = R"(#version 330 core
 out vec2 vUv;
 void main() {
@@ -406,7 +456,7 @@ void main() {
 }
 )";
 
-const char* const kPostFragment = R"(#version 330 core
+const char* const kPostFragment = R"(
 in vec2 vUv;
 uniform sampler2D uScene;
 uniform sampler2D uDepth;
@@ -456,9 +506,13 @@ vec3 Blurred(vec2 uv, float radiusPixels) {
 void main() {
     vec2 uv = vUv;
     vec3 c;
+#ifdef BLUR
     if (uBlur > 0.0) {
         c = Blurred(uv, 2.0 + 14.0 * uBlur);
-    } else if (uMotionBlur > 0.0 && uHasHistory != 0) {
+    } else
+#endif
+#ifdef MOTION_BLUR
+    if (uMotionBlur > 0.0 && uHasHistory != 0) {
         // Where this pixel was on the previous frame, from its depth and the two camera matrices.
         vec4 ndc = vec4(uv * 2.0 - 1.0, texture(uDepth, uv).r * 2.0 - 1.0, 1.0);
         vec4 world = uInverseViewProjection * ndc;
@@ -469,9 +523,12 @@ void main() {
         c = vec3(0.0);
         for (int i = 0; i < 8; ++i) c += texture(uScene, uv - velocity * (float(i) / 7.0)).rgb;
         c /= 8.0;
-    } else {
+    } else
+#endif
+    {
         c = texture(uScene, uv).rgb;
     }
+#ifdef OCCLUSION
     if (uOcclusion > 0.0) {
         // A sample occludes when it lies in front of the plane through this pixel (extrapolated
         // from the neighbours' depths), so flat and sloping surfaces do not darken themselves.
@@ -490,22 +547,27 @@ void main() {
         }
         c *= 1.0 - uOcclusion * 0.6 * occluded / float(uSamples);
     }
+#endif
+#ifdef BLOOM
     if (uBloom > 0.0) {
         // The blurred mip levels of what is brighter than white glow over their surroundings.
         vec3 glow = textureLod(uScene, uv, 2.0).rgb * 0.25 + textureLod(uScene, uv, 4.0).rgb * 0.35 +
                     textureLod(uScene, uv, 6.0).rgb * 0.4;
         c += uBloom * max(glow - vec3(0.55), vec3(0.0)) * 0.9;
     }
+#endif
     c = ToneMap(c * uExposure);
     if (uVignette > 0.0) {
         vec2 d = (uv - 0.5) * vec2(uAspect, 1.0) / (0.5 * length(vec2(uAspect, 1.0)));
         c *= 1.0 - uVignette * smoothstep(0.35, 1.0, length(d));
     }
     c = pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2));
+#ifdef BLOOM
     if (uBloom > 0.0) {  // a faint film grain with the night look
         float g = fract(sin(dot(uv * 1000.0 + uTime, vec2(12.9898, 78.233))) * 43758.5453);
         c += (g - 0.5) * 0.018;
     }
+#endif
     outColor = vec4(c, 1.0);
 }
 )";

@@ -13,6 +13,12 @@ void QualitySettings::SetLevel(int level) {
 int QualitySettings::ShadowResolution() const {
     return 512 << level_;
 }
+int QualitySettings::ShadowInterval() const {
+    return level_ == 0 ? 2 : 1;
+}
+int QualitySettings::ShadowCascades() const {
+    return level_ + 1;
+}
 float QualitySettings::ShadowDistance() const {
     return level_ == 0 ? 25.0f : level_ == 1 ? 40.0f : 60.0f;
 }

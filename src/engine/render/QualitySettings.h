@@ -21,8 +21,13 @@ public:
     void SetShadows(ShadowQuality s) { shadows_ = s; }
     bool ShadowsOn() const { return shadows_ != ShadowQuality::Disable; }
 
-    int ShadowResolution() const;  // texels per side: 512, 1024, 2048
+    int ShadowResolution() const;  // texels per side of each cascade: 512, 1024, 2048
     float ShadowDistance() const;  // world units in front of the main camera: 25, 40, 60
+    // Slices of that distance with a shadow map each, nearest the sharpest: 1, 2, 3.
+    int ShadowCascades() const;
+    // Frames between redraws of the moon's shadow map: 2, 1, 1 (at low a caster's shadow may trail
+    // it by one frame).
+    int ShadowInterval() const;
     int MaxPointLights() const;    // point and spot lights per view, in one pass: 4, 12, 24
     float BloomScale() const;      // of the scene's bloom: 0 (off), 0.7, 1
     int SurfaceDetail() const;     // noise octaves of the procedural materials: 1, 2, 3

@@ -11,12 +11,13 @@ namespace engine {
 
 void RenderEffects::MuzzleFlash(const SceneObject& muzzle) {
     MuzzleFlash(muzzle.Transform().Position(), 1u << (static_cast<uint32_t>(muzzle.Layer()) & 31u));
+    if (!flashes_.empty()) flashes_.back().muzzle = &muzzle;
 }
 
 void RenderEffects::MuzzleFlash(const Vec3& position, uint32_t layerBit) {
     if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z)) return;
     if (flashes_.size() >= kMaxFlashes) flashes_.erase(flashes_.begin());
-    flashes_.push_back({position, layerBit, Time::SinceStart()});
+    flashes_.push_back({position, layerBit, Time::SinceStart(), {}});
 }
 
 void RenderEffects::Decal(const Vec3& point, const Vec3& normal, float size) {
@@ -37,7 +38,11 @@ void RenderEffects::Decal(const Vec3& point, const Vec3& normal, float size) {
 
 void RenderEffects::Gather(RenderFrame& out, double now) {
     std::erase_if(flashes_, [&](const Flash& f) { return now - f.born >= kFlashSeconds || now < f.born; });
-    for (const Flash& f : flashes_) {
+    for (Flash& f : flashes_) {
+        if (const SceneObject* muzzle = f.muzzle.Get()) {
+            const Vec3 p = muzzle->Transform().Position();
+            if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) f.position = p;
+        }
         const float t = static_cast<float>(now - f.born) / kFlashSeconds;  // 0..1
         const float strength = 1.0f - t * t;
         RenderLight light;

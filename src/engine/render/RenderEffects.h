@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 #include "engine/render/RenderFrame.h"
 
 namespace engine {
@@ -47,6 +48,9 @@ private:
         Vec3 position;
         uint32_t layerBit;
         double born;
+        // The muzzle it came from: the flash goes with it while it shows (the gun kicks and turns
+        // with the view during its 70 ms); empty for a flash at a fixed point.
+        Ref<const SceneObject> muzzle;
     };
     struct Mark {
         Vec3 position, normal;

@@ -94,8 +94,10 @@ struct RenderEnvironment {
     float exposure = 1;
     float bloom = 0;  // 0..1
     bool shadows = false;
-    int shadowResolution = 1024;  // texels per side
+    int shadowResolution = 1024;  // texels per side of each cascade
     float shadowDistance = 40;    // world units covered in front of the main camera
+    int shadowCascades = 2;       // slices of that distance, each with its own map (1..3)
+    int shadowInterval = 1;       // frames between redraws of that map
     int maxPointLights = 8;       // point and spot lights per view
     int effectSamples = 16;       // taps of blur and ambient occlusion
     int surfaceDetail = 3;        // noise octaves of the procedural materials

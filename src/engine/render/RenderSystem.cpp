@@ -189,6 +189,13 @@ void RenderSystem::Draw() {
     renderer_->Render({frame_, canvas_, meshes_, sprites_, overlayOn ? overlayCall_ : none});
 }
 
+void RenderSystem::Redraw() {
+    if (!renderer_->WantsFrames()) return;
+    const bool overlayOn = overlay_ && overlay_->Visible();
+    static const std::function<void()> none;
+    renderer_->Render({frame_, canvas_, meshes_, sprites_, overlayOn ? overlayCall_ : none});
+}
+
 void RenderSystem::Gather(RenderFrame& out) {
     ScanWorldOnce();
     out.Clear();
@@ -336,6 +343,8 @@ void RenderSystem::GatherLights(RenderFrame& out) {
     env.shadows = sun && sun->shadows && (!q || q->ShadowsOn());
     env.shadowResolution = q ? q->ShadowResolution() : 2048;
     env.shadowDistance = q ? q->ShadowDistance() : 60.0f;
+    env.shadowCascades = q ? q->ShadowCascades() : 3;
+    env.shadowInterval = q ? q->ShadowInterval() : 1;
     env.maxPointLights = q ? q->MaxPointLights() : 8;
     env.effectSamples = q ? q->EffectSamples() : 16;
     env.surfaceDetail = q ? q->SurfaceDetail() : 3;

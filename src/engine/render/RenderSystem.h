@@ -53,6 +53,9 @@ public:
 
     // The main camera among the live ones (see Camera.h), or null.
     Camera* MainCamera();
+    // Hands the last Draw's frame and canvas to the renderer again, gathering nothing (a screenshot
+    // of what was shown, from a renderer that keeps no copy of it).
+    void Redraw();
     // What the last Draw handed to the renderer (empty when it wanted no frames).
     const RenderFrame& LastFrame() const { return frame_; }
     const UiDrawList& LastCanvas() const { return canvas_; }

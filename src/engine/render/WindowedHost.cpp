@@ -296,8 +296,17 @@ void WindowedHost::Present() {
     if (window_) SDL_GL_SwapWindow(window_);
 }
 
+void WindowedHost::KeepFrames(bool keep) {
+    if (renderer_) renderer_->KeepImage(keep);
+}
+
 bool WindowedHost::WriteScreenshot(const std::string& pngPath, std::string* error) {
     ImageData image;
+    if (renderer_ && !renderer_->KeepsImage()) {
+        // The back buffer is undefined after the swap: draw the shown frame into it again.
+        RenderSystem* rs = RenderSystem::Current();
+        if (rs && &rs->GetRenderer() == renderer_.get()) rs->Redraw();
+    }
     if (!renderer_ || !renderer_->ReadImage(image)) {
         if (error) *error = "no frame has been drawn yet";
         return false;

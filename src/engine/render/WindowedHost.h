@@ -63,8 +63,11 @@ public:
     void Present();
 
     // Writes the last composed frame as a PNG. False (with `error`) before any frame or on a write
-    // failure.
+    // failure. Without kept frames the current render system draws its last frame again first.
     bool WriteScreenshot(const std::string& pngPath, std::string* error);
+    // Whether the renderer copies every frame for reading after the swap (on by default; the game
+    // turns it off: one full-size copy less per frame).
+    void KeepFrames(bool keep);
 
     // Mouse look: relative mouse mode while locked (and focused, overlay closed). The game unlocks it
     // while a panel or menu is open.

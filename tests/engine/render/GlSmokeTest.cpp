@@ -356,6 +356,92 @@ TEST_F(GlSmoke, ShadowsDarkenTheFloorUnderAFloatingBoxWhenSwitchedOn) {
     EXPECT_LT(shadowed.Luma() + 40, lit.Luma()) << Describe(lit) << " -> " << Describe(shadowed);
 }
 
+// The moon's shadow covers the near and the far part of the view at every level (one map at low,
+// two and three cascades above): floating boxes 4, 11 and 21 units ahead each darken the floor
+// under them, and the boxes' shadows stay where they are when the view turns a little.
+TEST_F(GlSmoke, TheMoonShadowReachesNearAndFarBoxesAtEveryLevelAndHoldsStill) {
+    Open();
+    World& w = runtime_.GetWorld();
+    SceneObject* cam = w.CreateObject("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->Transform().SetPosition({0, 6, -2});
+    cam->Transform().LookAt({0, 0, 14});
+    const Camera* camera = cam->AddComponent<Camera>();
+    SceneObject* floor = w.CreateObject("Floor");
+    floor->Transform().SetLocalScale({10, 1, 10});
+    floor->AddComponent<MeshRenderer>()->mesh = "plane";
+    const std::array<float, 3> ahead{4, 11, 21};
+    for (float z : ahead) {
+        SceneObject* box = w.CreateObject("Box");
+        box->Transform().SetPosition({0, 2, z});
+        box->Transform().SetLocalScale({2, 0.5f, 2});
+        box->AddComponent<MeshRenderer>();
+    }
+    SceneObject* sun = w.CreateObject("Sun");
+    sun->Transform().SetEulerAngles({90, 0, 0});  // straight down
+    auto* light = sun->AddComponent<Light>();
+    light->type = LightType::Directional;
+    light->shadows = true;
+
+    auto floorUnder = [&](const ImageData& img, float z) {
+        const Vec3 p = camera->WorldToScreenPoint({0, 0, z}, Vec2(kWidth, kHeight));
+        return At(img, std::clamp(static_cast<int>(p.x), 0, kWidth - 1),
+                  std::clamp(kHeight - 1 - static_cast<int>(p.y), 0, kHeight - 1));
+    };
+    for (int level = 0; level < QualitySettings::kLevels; ++level) {
+        QualitySettings::SetQualityLevel(level);
+        QualitySettings::SetShadowQuality(ShadowQuality::Disable);
+        const ImageData lit = Frames();
+        QualitySettings::SetShadowQuality(ShadowQuality::All);
+        const ImageData shadowed = Frames();
+        for (float z : ahead) {
+            const Pixel a = floorUnder(lit, z), b = floorUnder(shadowed, z);
+            EXPECT_LT(b.Luma() + 30, a.Luma()) << "level " << level << ", " << z << " ahead: " << Describe(a)
+                                               << " -> " << Describe(b);
+        }
+        // A small turn moves the slices' boxes; the shadow on the floor stays put.
+        cam->Transform().LookAt({0.4f, 0, 14});
+        const ImageData turned = Frames();
+        for (float z : ahead)
+            EXPECT_LT(floorUnder(turned, z).Luma() + 30, floorUnder(lit, z).Luma()) << "turned, level " << level;
+        cam->Transform().LookAt({0, 0, 14});
+    }
+}
+
+// The game's own window keeps no copy of its frames; a screenshot then draws the shown frame again
+// and gets the same picture as the kept copy.
+TEST_F(GlSmoke, AScreenshotWithoutAKeptCopyIsTheFrameShown) {
+    Open();
+    FixtureScene scene(runtime_.GetWorld());
+    const ImageData kept = Frames();
+    host_->KeepFrames(false);
+    for (int i = 0; i < 2; ++i) {
+        host_->PumpEvents();
+        runtime_.Frame(1.0f / 60);
+        host_->Present();
+    }
+    const std::string path = (std::filesystem::temp_directory_path() / "nn_render_unkept.png").string();
+    std::string error;
+    const bool written = host_->WriteScreenshot(path, &error);
+    host_->KeepFrames(true);  // the window is shared with the next tests
+    ASSERT_TRUE(written) << error;
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    std::optional<ImageData> shot = SpriteLibrary::Decode(bytes.str(), &error);
+    std::remove(path.c_str());
+    ASSERT_TRUE(shot) << error;
+    ASSERT_EQ(shot->width, kept.width);
+    ASSERT_EQ(shot->height, kept.height);
+    for (const auto& [x, y] : {std::pair{kWidth / 2, kHeight / 2}, std::pair{kWidth / 2, kHeight - 5},
+                               std::pair{kWidth / 2, 3}, std::pair{kWidth * 15 / 100, kHeight * 20 / 100}}) {
+        const Pixel a = At(kept, x, y), b = At(*shot, x, y);
+        EXPECT_NEAR(a.r, b.r, 3) << x << ", " << y << ": " << Describe(a) << " vs " << Describe(b);
+        EXPECT_NEAR(a.g, b.g, 3) << x << ", " << y;
+        EXPECT_NEAR(a.b, b.b, 3) << x << ", " << y;
+    }
+}
+
 // The flashlight's shadow: a spot light straight down over a floating box darkens the floor under
 // the box when the light casts shadows, at the levels that have the spot shadow map (not low).
 TEST_F(GlSmoke, AShadowedSpotLightDarkensTheFloorUnderABoxExceptAtLowQuality) {

@@ -239,16 +239,18 @@ TEST_F(RenderGather, TheBrightestSunLeadsAndShadowsFollowTheQualitySettings) {
         ShadowQuality shadows;
         bool on;
         int resolution;
+        int cascades;
     };
     for (const Case& c :
-         {Case{0, ShadowQuality::All, true, 512}, Case{1, ShadowQuality::HardOnly, true, 1024},
-          Case{2, ShadowQuality::All, true, 2048}, Case{2, ShadowQuality::Disable, false, 2048},
-          Case{7, ShadowQuality::All, true, 2048}, Case{-3, ShadowQuality::All, true, 512}}) {
+         {Case{0, ShadowQuality::All, true, 512, 1}, Case{1, ShadowQuality::HardOnly, true, 1024, 2},
+          Case{2, ShadowQuality::All, true, 2048, 3}, Case{2, ShadowQuality::Disable, false, 2048, 3},
+          Case{7, ShadowQuality::All, true, 2048, 3}, Case{-3, ShadowQuality::All, true, 512, 1}}) {
         QualitySettings::SetQualityLevel(c.level);
         QualitySettings::SetShadowQuality(c.shadows);
         const RenderFrame& g = Frame();
         EXPECT_EQ(g.environment.shadows, c.on) << c.level;
         EXPECT_EQ(g.environment.shadowResolution, c.resolution) << c.level;
+        EXPECT_EQ(g.environment.shadowCascades, c.cascades) << c.level;
     }
     EXPECT_EQ(QualitySettings::QualityLevel(), 0);
 }
@@ -410,6 +412,17 @@ TEST_F(RenderGather, MuzzleFlashesPassQuicklyAndDecalsArePooledAndFade) {
     EXPECT_FALSE(f.lights[0].directional);
     ASSERT_EQ(f.billboards.size(), 1u);
     EXPECT_EQ(f.billboards[0].layerBit, 1u << 5);
+    // The flash goes with the muzzle while it shows (the gun kicks and turns with the view), and
+    // stays where it was when the muzzle is gone.
+    muzzle->Transform().SetPosition({1.5f, 2, 3});
+    const RenderFrame& moved = Frame();
+    ASSERT_EQ(moved.lights.size(), 1u);
+    EXPECT_EQ(moved.lights[0].position, Vec3(1.5f, 2, 3));
+    EXPECT_EQ(moved.billboards[0].position, Vec3(1.5f, 2, 3));
+    W().DestroyNow(muzzle);
+    const RenderFrame& orphaned = Frame();
+    ASSERT_EQ(orphaned.lights.size(), 1u);
+    EXPECT_EQ(orphaned.lights[0].position, Vec3(1.5f, 2, 3));
     for (int i = 0; i < 6; ++i) Frame();  // 0.1 s
     EXPECT_TRUE(Frame().lights.empty());
     EXPECT_EQ(fx.FlashCount(), 0u);
