@@ -357,8 +357,8 @@ def town_env():
         path("Path7", [0, 0, 0], [[-6.5, 0, 62.5], [-6.5, 0, 58.5]]),
         zombie(0, 10, [-6.5, 0, 62.5], 180, "Path7"),
         # And one by the spare rounds behind the hall.
-        path("Path8", [0, 0, 0], [[9.5, 0, 60], [11, 0, 56.5]]),
-        zombie(0, 11, [9.5, 0, 60], 200, "Path8"),
+        path("Path8", [0, 0, 0], [[9.5, 0, 59], [11, 0, 56.5]]),
+        zombie(0, 11, [9.5, 0, 59], 200, "Path8"),
     ]
     return [{"template": "interactables_ep0"},
             {"template": "upgrade_station", "name": "UpgradeStation", "position": [8, 0, 4.0], "rotation": [0, -90, 0]},
