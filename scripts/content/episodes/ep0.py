@@ -332,31 +332,32 @@ def town_env():
 
     zombies = [
         path("Path0", [0, 0, 12], [[-4, 0, 0], [3, 0, 0], [3, 0, 2], [-4, 0, 2]]),
-        path("Path1", [0, 0, 60], [[-7, 0, 0], [0, 0, 0]]),
-        path("Path2", [0, 0, 30], [[-4, 0, -2], [1, 0, -2], [1, 0, 4], [-4, 0, 4]]),
+        path("Path1", [0, 0, 61], [[-7, 0, 0], [0, 0, 0]]),
+        path("Path2", [0, 0, 30], [[-4, 0, 0], [1, 0, 0], [1, 0, 4], [-4, 0, 4]]),
         zombie(0, 0, [-4, 0, 12], 90, "Path0"),
         zombie(0, 1, [1, 0, 34], 180, "Path2", node=2),
-        zombie(0, 2, [-7, 0, 60], 90, "Path1"),
+        zombie(0, 2, [-7, 0, 61], 90, "Path1"),
         zombie(0, 3, [9, 0, 66], 200),
         # The shotgun's yard and the kiosk on the square each keep one more.
         path("Path3", [0, 0, 0], [[-10.5, 0, 28.5], [-10.5, 0, 25]]),
         zombie(0, 4, [-10.5, 0, 28.5], 180, "Path3"),
         zombie(0, 5, [-9.5, 0, 67], 150),
         # One in the garden by the pump, one walking the right pavement to the key's yard and one
-        # circling the monument: a newcomer meets them one at a time.
+        # pacing the far side of the square: a newcomer meets them one at a time. The square's
+        # walkers keep 12 m from where the level starts, so a resumed player gets a moment to look.
         path("Path4", [0, 0, 0], [[-9.5, 0, 9.5], [-9.5, 0, 4.5]]),
         zombie(0, 6, [-9.5, 0, 9.5], 180, "Path4"),
-        path("Path5", [0, 0, 0], [[6.2, 0, 36], [6.2, 0, 25]]),
+        path("Path5", [0, 0, 0], [[6.2, 0, 36], [6.2, 0, 29]]),
         zombie(0, 7, [6.2, 0, 36], 180, "Path5"),
-        path("Path6", [0, 0, 0], [[0, 0, 49.8], [6.1, 0, 49.8], [6.1, 0, 55.6], [0, 0, 55.6]]),
-        zombie(0, 8, [6.1, 0, 55.6], 270, "Path6", node=3),
+        path("Path6", [0, 0, 0], [[2.5, 0, 61.5], [7, 0, 61.5], [7, 0, 63.5], [2.5, 0, 63.5]]),
+        zombie(0, 8, [2.5, 0, 63.5], 270, "Path6", node=3),
         # What is left of the officer, in the dark house with the key.
         zombie(0, 9, [10.0, 0, 28.5], 270),
         # And one walking past the kiosk on the square.
-        path("Path7", [0, 0, 0], [[-6.5, 0, 62], [-6.5, 0, 55]]),
-        zombie(0, 10, [-6.5, 0, 62], 180, "Path7"),
+        path("Path7", [0, 0, 0], [[-6.5, 0, 62.5], [-6.5, 0, 58.5]]),
+        zombie(0, 10, [-6.5, 0, 62.5], 180, "Path7"),
         # And one by the spare rounds behind the hall.
-        path("Path8", [0, 0, 0], [[9.5, 0, 59], [11, 0, 54.5]]),
+        path("Path8", [0, 0, 0], [[9.5, 0, 59], [11, 0, 56.5]]),
         zombie(0, 11, [9.5, 0, 59], 200, "Path8"),
     ]
     return [{"template": "interactables_ep0"},
@@ -408,6 +409,12 @@ def shoot(episode, name, shots, gun=PISTOL, gap=12, part="Hips/Spine/Chest/Neck/
     steps.append({"expect_field": {"target": f"AIHealth@{target}", "field": "Killed", "equals": True}})
     # A fresh clip before the next fight, as a player would.
     return steps + ([{"press": "Reload"}, {"wait": 1.3}] if reload else [])
+
+
+def come_near(episode, name, most, timeout=20):
+    """Wait until a walker has seen the player and come within `most` metres."""
+    return [{"until": {"expect_distance": {"target": f"Episodes/Episode{episode}/Env/Zombies/{name}", "to": "Player",
+                                           "max": most}}, "timeout": timeout}]
 
 
 def take(target, close=None, frames=2):
@@ -548,12 +555,11 @@ def playthrough_first():
 
 def playthrough_last():
     steps = [{"mark": "level 2: the square"}]
-    steps += walk([0, 1, 46])
+    # The square's walkers keep their distance from the start: step up and let them come.
+    steps += walk([0, 1, 49])
     steps += shoot(0, "Zombie2", 4)
-    steps += walk([-2, 1, 49])
-    # It circles the monument: wait until it has come out from behind it.
-    steps += [{"until": {"expect_distance": {"target": "Episodes/Episode0/Env/Zombies/Zombie8", "to": "Player",
-                                             "max": 6.5}}, "timeout": 15}]
+    steps += walk([-2, 1, 51])
+    steps += come_near(0, "Zombie8", 12)
     steps += shoot(0, "Zombie8", 4)
     steps += walk([-5, 1, 50.5], [-8.3, 1, 50.5]) + take(f"{I}/Journal2", "Canvas/JournalPanel/Box/Close")
     steps += walk([-2, 1, 54])

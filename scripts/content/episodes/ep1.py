@@ -143,26 +143,28 @@ def farm_env():
               ep0.glow("PumpGlow", [-11.2, 0.6, 6], "#c0e0ff", rng=4.5), ep0.glow("CacheGlow", CACHE)]
 
     zombies = [
-        ep0.path("Path0", [0, 0, 6], [[-5, 0, 0], [-1, 0, 0], [-1, 0, 4], [-5, 0, 4]]),
-        ep0.path("Path1", [0, 0, 29], [[-1.5, 0, -3], [1.5, 0, -3], [1.5, 0, 5], [-1.5, 0, 5]]),
+        # The first one walks between the van and the side trees by the medic box, off both starts.
+        ep0.path("Path0", [0, 0, 0], [[9.6, 0, 7.8], [10.8, 0, 11.2]]),
+        ep0.path("Path1", [0, 0, 29], [[-1.5, 0, 1], [1.5, 0, 1], [1.5, 0, 5], [-1.5, 0, 5]]),
         ep0.path("Path2", [0, 0, 56.5], [[-4, 0, 0], [4, 0, 0]]),
-        ep0.zombie(1, 0, [-5, 0, 10], 90, "Path0", node=3),
+        ep0.zombie(1, 0, [10.8, 0, 11.2], 200, "Path0", node=1),
         ep0.zombie(1, 1, [1.5, 0, 34], 180, "Path1", node=2),
         ep0.zombie(1, 2, [-4, 0, 56.5], 90, "Path2"),
         ep0.zombie(1, 3, [7, 0, 30.5], 270),
         ep0.zombie(1, 4, [6, 0, 68], 200),
-        # One more in the woods, walking between the trees behind the van.
-        ep0.path("Path3", [0, 0, 0], [[9, 0, -3], [3, 0, -6]]),
-        ep0.zombie(1, 5, [9, 0, -3], 240, "Path3"),
+        # One more in the woods, walking between the trees in the far corner behind the van's fuse
+        # (the woods' walkers keep 12 m from the level's start, so nobody is hit in the back at once).
+        ep0.path("Path3", [0, 0, 0], [[11.2, 0, -5.2], [9.5, 0, -9.2]]),
+        ep0.zombie(1, 5, [11.2, 0, -5.2], 200, "Path3"),
         # And one walking the row by the last journal.
         ep0.path("Path4", [0, 0, 0], [[-10, 0, 62], [-3, 0, 62]]),
         ep0.zombie(1, 6, [-10, 0, 62], 90, "Path4"),
         # And one in the woods' corner behind the pump house.
-        ep0.path("Path5", [0, 0, 0], [[-9, 0, -7.5], [-5.5, 0, -4]]),
-        ep0.zombie(1, 7, [-9, 0, -7.5], 45, "Path5"),
+        ep0.path("Path5", [0, 0, 0], [[-8.8, 0, -9.3], [-11.2, 0, -6.2]]),
+        ep0.zombie(1, 7, [-8.8, 0, -9.3], 315, "Path5"),
         # And one shut in the paddock with the wave key, walking the trough's side.
-        ep0.path("Path6", [0, 0, 0], [[-7.5, 0, 27], [-7.5, 0, 35]]),
-        ep0.zombie(1, 8, [-7.5, 0, 27], 0, "Path6"),
+        ep0.path("Path6", [0, 0, 0], [[-7.5, 0, 28], [-7.5, 0, 35]]),
+        ep0.zombie(1, 8, [-7.5, 0, 28], 0, "Path6"),
     ]
     return [{"template": "interactables_ep1"}, {"template": "agents_ep1"},
             {"template": "upgrade_station", "name": "UpgradeStation", "position": [8, 0, 4.0], "rotation": [0, -90, 0]},
@@ -215,13 +217,18 @@ def playthrough_first():
              {"expect_active": {"target": "Episodes/Episode1/Cinematics/Level0Intro", "value": True}}]
     steps += skip_cinematic()
     steps += [{"mark": "level 0: the wood's edge"}]
+    # The woods' walkers keep off the start: wait for each to come out of the trees.
+    steps += walk([4, 1, 3])
+    steps += ep0.come_near(1, "Zombie0", 7.5)
     steps += shoot(1, "Zombie0", 4)
-    steps += [{"look_at": {"direction": [1, 0, -0.6]}}, {"wait": 1.0}]
+    steps += [{"look_at": {"direction": [1, 0, -1]}}]
+    steps += ep0.come_near(1, "Zombie5", 10)
     steps += shoot(1, "Zombie5", 4)
     steps += [{"mark": "level 0: the fuse in the trees behind the van"}]
     steps += walk([5, 1, -4.5], [6.5, 1, -6.1]) + take(f"{I}/Fuse", "Canvas/FusePanel/Box/Close")
     steps += [{"expect_store": {"key": "E1_Fuse_0", "equals": 1}}]
-    steps += walk([2, 1, -2])
+    # The corner walker behind the pump house: go in among the trees to it.
+    steps += walk([2, 1, -2], [-5, 1, -6.5])
     steps += shoot(1, "Zombie7", 4)
     steps += walk([-2.5, 1, 8.3]) + take(f"{I}/AmmoPistol")
     steps += walk([3.8, 1, 11.3]) + take(f"{I}/Journal0", "Canvas/JournalPanel/Box/Close")
