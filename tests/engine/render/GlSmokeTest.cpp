@@ -399,19 +399,22 @@ TEST_F(GlSmoke, TheMoonShadowReachesNearBoxesAtEveryLevelFarOnesAboveLowAndHolds
         auto casts = [&](float z) { return level > 0 || z < 8; };
         for (float z : ahead) {
             const Pixel a = floorUnder(lit, z), b = floorUnder(shadowed, z);
-            if (casts(z))
+            if (casts(z)) {
                 EXPECT_LT(b.Luma() + 30, a.Luma()) << "level " << level << ", " << z << " ahead: " << Describe(a)
                                                    << " -> " << Describe(b);
-            else
+            } else {
                 EXPECT_GT(b.Luma() + 10, a.Luma()) << "level " << level << ", " << z << " ahead: " << Describe(a)
                                                    << " -> " << Describe(b);
+            }
         }
         // A small turn moves the slices' boxes; the shadow on the floor stays put.
         cam->Transform().LookAt({0.4f, 0, 14});
         const ImageData turned = Frames();
-        for (float z : ahead)
-            if (casts(z))
+        for (float z : ahead) {
+            if (casts(z)) {
                 EXPECT_LT(floorUnder(turned, z).Luma() + 30, floorUnder(lit, z).Luma()) << "turned, level " << level;
+            }
+        }
         cam->Transform().LookAt({0, 0, 14});
     }
 }
