@@ -223,6 +223,8 @@ struct GlRenderer::Impl {
     // The moon's shadow: up to three cascades side by side in one depth image (cascade i in the i-th
     // square), each an orthographic box around a slice of the main view, nearest slice first.
     static constexpr int kMaxCascades = 3;
+    // How far from the player a caster may stand to go into the moon's map at the cheapest level.
+    static constexpr float kCheapCasterReach = 9.0f;
     GLuint shadowFbo = 0, shadowMap = 0;
     int shadowSize = 0, shadowAtlasWidth = 0;  // of one cascade; of the image
     int cascades = 0;                          // drawn this frame
@@ -272,7 +274,7 @@ struct GlRenderer::Impl {
     static void EnsureDepthMap(GLuint& fbo, GLuint& map, int& currentWidth, int& current, int width, int size);
     // Draws the shadow casters into the square of side `size` at x = `left` of the bound map.
     void DrawCasters(const RenderFrame& f, const RenderView* main, MeshLibrary& library, const Mat4& vp,
-                     GLuint fbo, int left, int size, bool coarse);
+                     GLuint fbo, int left, int size, bool coarse, float reach = 0.0f);
     // Draws the meshes in `picks` (indices into f.meshes) instanced, one draw per mesh.
     // With an eye, the batches go nearest first and so do the instances in each, so the depth test
     // spares the pixels behind them the lit shader.
@@ -487,7 +489,7 @@ void GlRenderer::Impl::EnsureDepthMap(GLuint& fbo, GLuint& map, int& currentWidt
 }
 
 void GlRenderer::Impl::DrawCasters(const RenderFrame& f, const RenderView* main, MeshLibrary& library,
-                                   const Mat4& vp, GLuint fbo, int left, int size, bool coarse) {
+                                   const Mat4& vp, GLuint fbo, int left, int size, bool coarse, float reach) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(left, 0, size, size);
     glEnable(GL_SCISSOR_TEST);  // the clear stays inside this square
@@ -504,7 +506,8 @@ void GlRenderer::Impl::DrawCasters(const RenderFrame& f, const RenderView* main,
     for (uint32_t i = 0; i < f.meshes.size(); ++i) {
         const RenderMesh& m = f.meshes[i];
         if ((m.flags & static_cast<uint32_t>(MeshDrawFlags::CastsShadow)) &&
-            (m.layerBit & main->cullingMask) && frustum.Sees(m.bounds))
+            (m.layerBit & main->cullingMask) && frustum.Sees(m.bounds) &&
+            (reach <= 0.0f || glm::distance(Vec3(m.bounds), main->position) - m.bounds.w < reach))
             picks.push_back(i);
     }
     DrawBatches(f, library, false, nullptr, coarse);
@@ -547,7 +550,11 @@ void GlRenderer::Impl::ShadowPass(const RenderFrame& f, const RenderView* main, 
         cascadeVp[static_cast<size_t>(c)] = vp;
         // Past the nearest slice (and at the cheapest level) models cast their coarse version: a
         // software renderer pays per triangle, and an outline this far does not show the difference.
-        DrawCasters(f, main, library, vp, shadowFbo, c * size, size, c > 0 || env.surfaceDetail <= 1);
+        // At the cheapest level only casters near the player go in: the map's reach towards the moon
+        // took in every roof and tree behind them, half a low frame's triangles on a software renderer.
+        const bool cheapest = env.surfaceDetail <= 1;
+        DrawCasters(f, main, library, vp, shadowFbo, c * size, size, c > 0 || cheapest,
+                    cheapest ? kCheapCasterReach : 0.0f);
         sliceStart = sliceEnd;
     }
 }
